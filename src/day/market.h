@@ -1,0 +1,13 @@
+// The market counter game.
+#pragma once
+
+namespace qv {
+
+class Quorvane;
+
+class Market {
+ public:
+  void tick(Quorvane& h, double dt) {}
+};
+
+}  // namespace qv

@@ -1,0 +1,15 @@
+// The overlay canvas: every hit rectangle and the pages drawn above the rigs.
+#pragma once
+#include "view/deck.h"
+
+namespace qv {
+
+class Quorvane;
+
+class Hud : public Deck {
+ public:
+  Quorvane* host = nullptr;
+  void draw() override;
+};
+
+}  // namespace qv

@@ -1,0 +1,151 @@
+// The root of the game: start-up, the frame loop with the per-state advance and
+// the fixed 1/60 s step of the night, and the objects of every screen.
+#pragma once
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "daily/daily.h"
+#include "day/cameo.h"
+#include "day/market.h"
+#include "day/workshop.h"
+#include "frame/hud.h"
+#include "frame/moonglobe.h"
+#include "home/album.h"
+#include "home/castle.h"
+#include "home/habitat.h"
+#include "home/town.h"
+#include "options/incident.h"
+#include "options/release_menu.h"
+#include "options/updates.h"
+#include "shift/flight_plan.h"
+#include "shift/salvage.h"
+#include "shift/trial.h"
+#include "story/chatter.h"
+#include "story/distress.h"
+#include "story/first_shift.h"
+#include "story/prologue.h"
+#include "story/soundtrack.h"
+#include "view/deck.h"
+#include "view/lunar_spark.h"
+#include "view/partner.h"
+
+namespace qv {
+
+class Quorvane : public Deck {
+ public:
+  using Model = Trial;
+  using Spark = LunarSpark;
+  using Chart = MoonGlobe;
+  using UI = Hud;
+  static constexpr const char* locales[3] = {"zh", "en", "ja"};
+  static constexpr double RATES[4] = {1.0, 1.25, 1.5, 2.0};
+  static constexpr double STEP = 1.0 / 60.0;
+
+  Quorvane();
+
+  // Objects kept for the program's lifetime.
+  Daily daily;
+  Cameo cameo;
+  Album album;
+  std::shared_ptr<Updates> updater = std::make_shared<Updates>();
+  ReleaseMenu menu;
+  Prologue cg;
+  std::shared_ptr<Chatter> speech = std::make_shared<Chatter>();
+  std::shared_ptr<Soundtrack> score = std::make_shared<Soundtrack>();
+  FirstShift vignette;
+  Incident diag;
+  Workshop shop;
+  Market market;
+  Habitat hab;
+  Town town;
+  Castle castle;
+  Distress distress;
+  Salvage loot;
+  std::shared_ptr<MoonGlobe> globe;
+  std::shared_ptr<LunarSpark> actor;
+  std::shared_ptr<Partner> partner;
+  std::shared_ptr<Hud> hud;
+  std::vector<std::shared_ptr<Node>> voices;
+
+  json route = json::object();
+  json book = json::object();
+  json stage = json::object();
+  json selected = json::object();
+
+  int pick = 0;
+  json samples = json::object();
+  std::map<std::string, double> last_effect;
+
+  double voice_gain = 1.0;
+  std::string voice_lang = "zh";
+  bool subtitles = true;
+  int chatter = 1, night_rate = 0;
+  double music_gain = 1.0, fx_gain = 1.0;
+
+  int level = 1, stars = 0, total_won = 0;
+  json members = json::array(), rescued = json::array();
+  int next_main = 1, unlocked = 1, target = 1, needed = 0, signals = 0;
+  bool completed = false;
+  int flying_gift = -1, support = 0;
+  bool preview = false, town_loaded = false;
+
+  int gained = 0;
+  std::string medal, reward_line, cargo_msg;
+  bool load_paid = false, ali_active = false;
+
+  double bank = 0;  // game time not yet stepped, in seconds (kept in sync with bank_units_)
+  double module_time = 0;
+  double swat = 0, swat_span = 0.49;
+  bool fly_sound = false;
+  double recovering = 0;
+  Vec2 pod_origin;
+  double speed_smooth = 0;
+  int face = 1;
+  double story_clock = 0;
+  int beat = -1;
+  int control = -1;
+  Vec2 pressed_at;
+  std::string before = "live";
+  bool short_return = false;
+  bool playback = false;
+
+  // Start-up in its fixed order. A missing or malformed configuration file stops it:
+  // the returned line names the file and key.
+  std::optional<std::string> startup();
+  double speed() const;
+  // Fits the 540 x 960 canvas into a window of (w, h) pixels.
+  void resize(int w, int h);
+  void advance(double g);
+  // The per-frame callback with the real time since the last frame.
+  void frame_tick(double dt);
+  bool input(const InputEvent& e) override;
+
+  // Operations of other screens that the frame loop calls.
+  void set_lang(const std::string& code);
+  void reload_map();
+  void select_level(int n);
+  void sync_sound();
+  void show_actor(double g);
+  void effects();
+  void finish();
+  void finish_intro();
+  void leave_scene();
+  void skip_distress();
+  void intro_begin(bool quick, bool web);
+  void persist();
+  void cue(const std::string& key, double db = 0, double pitch = 1);
+  void notify(const std::string& text, Color c, double time);
+  void emit(const std::string& type, Vec2 at, Color c, double r, double span, Vec2 dest = {});
+  int record_level(int n) const;
+  std::string save_path() const;
+
+ private:
+  void fixed_step(double g);
+  // The bank counted in millionths of a step, so whole steps never drift.
+  int64_t bank_units_ = 0;
+  static constexpr int64_t UNITS_PER_STEP = 1000000;
+};
+
+}  // namespace qv

@@ -1,0 +1,8 @@
+// The options screen.
+#pragma once
+
+namespace qv {
+
+class ReleaseMenu {};
+
+}  // namespace qv

@@ -1,0 +1,38 @@
+// The batched GL ES 3 renderer: turns the draw lists of a node tree into as few
+// draw calls as painter's order allows.
+#pragma once
+#include <cstdint>
+#include <memory>
+
+#include "platform/canvas_item.h"
+#include "platform/texture.h"
+
+namespace qv {
+
+struct RenderStats {
+  int draw_calls = 0;
+  int vertices = 0;
+  int commands = 0;
+};
+
+class Renderer {
+ public:
+  Renderer();
+  ~Renderer();
+  // Needs a current GL context.
+  bool init();
+  // Draws every visible canvas item under `root` (redrawing those that asked for it),
+  // sorted by global z then tree order, into the current framebuffer of size (w, h) pixels.
+  void render(Node& root, int w, int h, Color clear = {0, 0, 0, 1});
+  // Reads the current framebuffer back (top row first).
+  Image read_pixels(int w, int h);
+  const RenderStats& stats() const { return stats_; }
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+  RenderStats stats_;
+};
+
+}  // namespace qv

@@ -1,0 +1,195 @@
+#include "platform/texture.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/render_gl.h"
+
+namespace qv {
+
+namespace {
+
+uint8_t to_byte(float v) { return uint8_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+
+// Half the size (at least 1), each pixel the mean of the 2x2 block it covers
+// (edge pixels of an odd size repeat).
+Image box_half(const Image& src) {
+  Image out(std::max(1, src.width / 2), std::max(1, src.height / 2));
+  for (int y = 0; y < out.height; ++y)
+    for (int x = 0; x < out.width; ++x) {
+      int x0 = std::min(2 * x, src.width - 1), x1 = std::min(2 * x + 1, src.width - 1);
+      int y0 = std::min(2 * y, src.height - 1), y1 = std::min(2 * y + 1, src.height - 1);
+      for (int ch = 0; ch < 4; ++ch) {
+        int sum = src.at(x0, y0)[ch] + src.at(x1, y0)[ch] + src.at(x0, y1)[ch] + src.at(x1, y1)[ch];
+        out.at(x, y)[ch] = uint8_t((sum + 2) / 4);
+      }
+    }
+  return out;
+}
+
+// Bilinear sample at normalised (u, v), texel centres at (i + 0.5) / size, clamped to the edge.
+void bilinear(const Image& img, float u, float v, float out[4]) {
+  float fx = u * img.width - 0.5f, fy = v * img.height - 0.5f;
+  fx = std::clamp(fx, 0.0f, float(img.width - 1));
+  fy = std::clamp(fy, 0.0f, float(img.height - 1));
+  int x0 = int(fx), y0 = int(fy);
+  int x1 = std::min(x0 + 1, img.width - 1), y1 = std::min(y0 + 1, img.height - 1);
+  float tx = fx - x0, ty = fy - y0;
+  for (int ch = 0; ch < 4; ++ch) {
+    float top = img.at(x0, y0)[ch] * (1 - tx) + img.at(x1, y0)[ch] * tx;
+    float bottom = img.at(x0, y1)[ch] * (1 - tx) + img.at(x1, y1)[ch] * tx;
+    out[ch] = top * (1 - ty) + bottom * ty;
+  }
+}
+
+}  // namespace
+
+Image::Image(int w, int h) : width(std::max(0, w)), height(std::max(0, h)), rgba(size_t(width) * height * 4, 0) {}
+
+Color Image::get_pixel(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width || y >= height) return {0, 0, 0, 0};
+  const uint8_t* p = at(x, y);
+  return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
+}
+
+void Image::set_pixel(int x, int y, Color c) {
+  if (x < 0 || y < 0 || x >= width || y >= height) return;
+  uint8_t* p = at(x, y);
+  p[0] = to_byte(c.r);
+  p[1] = to_byte(c.g);
+  p[2] = to_byte(c.b);
+  p[3] = to_byte(c.a);
+}
+
+Image Image::crop(int x, int y, int w, int h) const {
+  int x0 = std::clamp(x, 0, width), y0 = std::clamp(y, 0, height);
+  int x1 = std::clamp(x + std::max(0, w), 0, width), y1 = std::clamp(y + std::max(0, h), 0, height);
+  Image out(x1 - x0, y1 - y0);
+  for (int row = 0; row < out.height; ++row)
+    std::memcpy(out.at(0, row), at(x0, y0 + row), size_t(out.width) * 4);
+  return out;
+}
+
+Image Image::resized(int w, int h) const {
+  if (empty() || w <= 0 || h <= 0) return Image(std::max(0, w), std::max(0, h));
+  // The level of detail follows the stronger minification of the two axes, as a GPU does.
+  float ratio = std::max(float(width) / w, float(height) / h);
+  float lod = ratio > 1 ? std::log2(ratio) : 0.0f;
+  std::vector<Image> chain{*this};
+  while (int(chain.size()) < int(lod) + 2 && (chain.back().width > 1 || chain.back().height > 1))
+    chain.push_back(box_half(chain.back()));
+  int l0 = std::min(int(lod), int(chain.size()) - 1), l1 = std::min(l0 + 1, int(chain.size()) - 1);
+  float t = l0 == l1 ? 0.0f : lod - int(lod);
+  Image out(w, h);
+  float a[4], b[4];
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      float u = (x + 0.5f) / w, v = (y + 0.5f) / h;
+      bilinear(chain[l0], u, v, a);
+      if (t > 0) bilinear(chain[l1], u, v, b);
+      for (int ch = 0; ch < 4; ++ch) {
+        float val = t > 0 ? a[ch] * (1 - t) + b[ch] * t : a[ch];
+        out.at(x, y)[ch] = uint8_t(std::clamp(val + 0.5f, 0.0f, 255.0f));
+      }
+    }
+  return out;
+}
+
+Image Image::load(const std::string& path, std::string* error) {
+  auto fail = [&](const std::string& why) {
+    if (error) *error = path + ": " + why;
+    return Image();
+  };
+  SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+  if (!rw) return fail(SDL_GetError());
+  SDL_Surface* raw = IMG_Load_RW(rw, 1);
+  if (!raw) return fail(IMG_GetError());
+  SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(raw);
+  if (!s) return fail(SDL_GetError());
+  Image img(s->w, s->h);
+  SDL_LockSurface(s);
+  for (int y = 0; y < s->h; ++y)
+    std::memcpy(img.at(0, y), static_cast<const uint8_t*>(s->pixels) + size_t(y) * s->pitch, size_t(s->w) * 4);
+  SDL_UnlockSurface(s);
+  SDL_FreeSurface(s);
+  if (img.empty()) return fail("image has no pixels");
+  return img;
+}
+
+bool Image::save_png(const std::string& path) const {
+  if (empty()) return false;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba.data()), width, height, 32,
+                                                      width * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!s) return false;
+  bool ok = IMG_SavePNG(s, path.c_str()) == 0;
+  SDL_FreeSurface(s);
+  return ok;
+}
+
+// ---- Texture
+
+Texture::~Texture() {
+  if (gl_id) gl_release_texture(gl_id, gl_epoch);
+}
+
+TextureRef Texture::from_image(Image image, bool mipmaps) {
+  auto t = std::make_shared<Texture>();
+  t->image_ = std::move(image);
+  t->region_ = Rect(0, 0, float(t->image_.width), float(t->image_.height));
+  t->mipmaps_ = mipmaps;
+  return t;
+}
+
+TextureRef Texture::load(const std::string& path, bool mipmaps) {
+  Image img = Image::load(path);
+  if (img.empty()) return nullptr;
+  return from_image(std::move(img), mipmaps);
+}
+
+TextureRef Texture::region(const TextureRef& base, Rect pixels, bool clip) {
+  if (!base) return nullptr;
+  const TextureRef& owner = base->base_ ? base->base_ : base;
+  Rect in = base->base_ ? base->region_ : Rect(0, 0, float(owner->image_.width), float(owner->image_.height));
+  // Whole pixels, kept inside the parent so no read can leave the image.
+  float x0 = std::clamp(std::round(in.x + pixels.x), in.x, in.right());
+  float y0 = std::clamp(std::round(in.y + pixels.y), in.y, in.bottom());
+  float x1 = std::clamp(std::round(in.x + pixels.x + pixels.w), x0, in.right());
+  float y1 = std::clamp(std::round(in.y + pixels.y + pixels.h), y0, in.bottom());
+  auto t = std::make_shared<Texture>();
+  t->base_ = owner;
+  t->region_ = Rect(x0, y0, x1 - x0, y1 - y0);
+  t->clip_ = clip;
+  t->mipmaps_ = owner->mipmaps_;
+  return t;
+}
+
+int Texture::width() const { return base_ ? int(region_.w) : image_.width; }
+int Texture::height() const { return base_ ? int(region_.h) : image_.height; }
+
+const Image& Texture::image() const { return base_ ? base_->image() : image_; }
+
+Image& Texture::edit_image() {
+  if (base_) return base_->edit_image();
+  dirty = true;
+  return image_;
+}
+
+Image Texture::read_back() const {
+  if (!base_) return image_;
+  return base_->image().crop(int(region_.x), int(region_.y), int(region_.w), int(region_.h));
+}
+
+TextureRef Texture::resized(int w, int h, bool mipmaps) const { return from_image(read_back().resized(w, h), mipmaps); }
+
+Rect Texture::uv_rect() const {
+  const Image& img = image();
+  if (!base_ || img.empty()) return {0, 0, 1, 1};
+  return {region_.x / img.width, region_.y / img.height, region_.w / img.width, region_.h / img.height};
+}
+
+}  // namespace qv

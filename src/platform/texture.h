@@ -1,0 +1,83 @@
+// CPU images and GPU textures. Every texture keeps its pixels on the CPU, so
+// the game can read them back, edit them and resize them; the renderer uploads
+// lazily and again after `mark_dirty`.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/math2d.h"
+
+namespace qv {
+
+struct Image {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgba;  // straight (not premultiplied) alpha, row-major, top row first
+
+  Image() = default;
+  Image(int w, int h);
+  bool empty() const { return width <= 0 || height <= 0; }
+  Color get_pixel(int x, int y) const;
+  void set_pixel(int x, int y, Color c);
+  uint8_t* at(int x, int y) { return &rgba[(size_t(y) * width + x) * 4]; }
+  const uint8_t* at(int x, int y) const { return &rgba[(size_t(y) * width + x) * 4]; }
+  // Copy of a pixel rectangle, clipped to the image.
+  Image crop(int x, int y, int w, int h) const;
+  // Resize with trilinear filtering (a box-filtered mip chain, bilinear between the two nearest levels).
+  Image resized(int w, int h) const;
+  // PNG or WebP by content; an empty image and a message in `error` when unreadable.
+  static Image load(const std::string& path, std::string* error = nullptr);
+  bool save_png(const std::string& path) const;
+};
+
+class Texture;
+using TextureRef = std::shared_ptr<Texture>;
+
+class Texture {
+ public:
+  // A texture that owns its pixels.
+  static TextureRef from_image(Image image, bool mipmaps = true);
+  ~Texture();
+  // Loads art from a PNG or WebP file; nullptr when it cannot be read.
+  static TextureRef load(const std::string& path, bool mipmaps = true);
+  // A view of part of another texture (pixel rectangle). With `clip` the region's
+  // edges clamp sampling so neighbouring cells do not bleed in.
+  static TextureRef region(const TextureRef& base, Rect pixels, bool clip = true);
+
+  int width() const;   // of the region when this is a region
+  int height() const;
+  bool valid() const { return width() > 0 && height() > 0; }
+
+  bool is_region() const { return base_ != nullptr; }
+  const TextureRef& base() const { return base_; }
+  Rect region_rect() const { return region_; }  // pixels in the base; the whole image otherwise
+  bool clip() const { return clip_; }
+  bool mipmaps() const { return mipmaps_; }
+
+  // The owning texture's pixels (a region reads its base's).
+  const Image& image() const;
+  Image& edit_image();  // marks the texture dirty: it is uploaded again before the next draw
+  // The pixels the texture shows: the region cropped out of its base, or a copy of the image.
+  Image read_back() const;
+  // A new texture from this one's pixels resized with trilinear filtering.
+  TextureRef resized(int w, int h, bool mipmaps = true) const;
+
+  // Texture-coordinate rectangle (0..1) of the region inside the owning GL texture.
+  Rect uv_rect() const;
+  const Texture* owner() const { return base_ ? base_->owner() : this; }
+
+  // Renderer bookkeeping.
+  uint32_t gl_id = 0;
+  uint32_t gl_epoch = 0;  // the GL context gl_id belongs to (a new context uploads again)
+  bool dirty = true;
+
+ private:
+  Image image_;
+  TextureRef base_;
+  Rect region_;
+  bool clip_ = false;
+  bool mipmaps_ = true;
+};
+
+}  // namespace qv

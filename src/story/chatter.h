@@ -1,0 +1,21 @@
+// The voice channel: speaks lines by id and holds the subtitle.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/node.h"
+#include "story/night_radio.h"
+
+namespace qv {
+
+class Quorvane;
+
+class Chatter : public Node {
+ public:
+  NightRadio night;
+  // Ids of the lines spoken while the playback switch is on.
+  std::vector<std::string> history;
+  void update(Quorvane& h, double dt) {}
+};
+
+}  // namespace qv

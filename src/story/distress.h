@@ -1,0 +1,13 @@
+// The rescue opening.
+#pragma once
+
+namespace qv {
+
+class Quorvane;
+
+class Distress {
+ public:
+  bool tick(Quorvane& h, double dt) { return true; }
+};
+
+}  // namespace qv
