@@ -312,6 +312,18 @@ int Quorvane::record_level(int n) const { return int(jint(*save_data, "stars_" +
 
 std::string Quorvane::save_path() const { return files::user_path("rescue.json"); }
 
+void Quorvane::draw() {
+  // The night sky behind every screen until the screens paint their own.
+  Rect f = frame;
+  draw_polygon({f.pos(), {f.right(), f.y}, {f.right(), f.bottom()}, {f.x, f.bottom()}},
+               {Color::hex("050b24"), Color::hex("050b24"), Color::hex("1b2d62"), Color::hex("1b2d62")});
+  for (int i = 0; i < 60; ++i) {
+    float sx = f.x + std::fmod(i * 137.5f, f.w);
+    float sy = f.y + std::fmod(i * 71.9f, f.h * 0.7f);
+    disk({sx, sy}, 1.0f + (i % 3) * 0.6f, MILK.with_alpha(0.35f + 0.2f * (i % 4)));
+  }
+}
+
 bool Quorvane::input(const InputEvent& e) {
   if (playback) return true;
   return false;

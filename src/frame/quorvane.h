@@ -110,6 +110,8 @@ class Quorvane : public Deck {
   std::string before = "live";
   bool short_return = false;
   bool playback = false;
+  // Set by the back action on the title screen; the program's loop ends.
+  bool quit_requested = false;
 
   // Start-up in its fixed order. A missing or malformed configuration file stops it:
   // the returned line names the file and key.
@@ -121,6 +123,7 @@ class Quorvane : public Deck {
   // The per-frame callback with the real time since the last frame.
   void frame_tick(double dt);
   bool input(const InputEvent& e) override;
+  void draw() override;
 
   // Operations of other screens that the frame loop calls.
   void set_lang(const std::string& code);

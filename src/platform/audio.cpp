@@ -8,6 +8,8 @@
 #include <iterator>
 
 #include <AL/al.h>
+#define AL_ALEXT_PROTOTYPES
+#include <AL/alext.h>
 #include <SDL.h>
 #include <vorbis/vorbisfile.h>
 
@@ -204,15 +206,33 @@ std::shared_ptr<Stream> Stream::open(const std::string& path, std::string* error
 
 // ---- AudioDevice ----
 
-AudioDevice::AudioDevice(bool headless) : self_(std::make_shared<AudioDevice*>(this)) {
+AudioDevice::AudioDevice() {
   if (!instance_) instance_ = this;
-  if (headless) return;
-  device_ = alcOpenDevice(nullptr);
+}
+
+AudioDevice::AudioDevice(bool headless) : AudioDevice() {
+  if (!headless) open(alcOpenDevice(nullptr), nullptr);
+}
+
+std::unique_ptr<AudioDevice> AudioDevice::loopback(int rate) {
+  std::unique_ptr<AudioDevice> d(new AudioDevice);
+  const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_MONO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT,
+                               ALC_FREQUENCY, rate, 0};
+  d->open(alcLoopbackOpenDeviceSOFT(nullptr), attributes);
+  return d;
+}
+
+void AudioDevice::render(int16_t* out, int frames) {
+  if (context_) alcRenderSamplesSOFT(device_, out, frames);
+}
+
+void AudioDevice::open(ALCdevice* device, const ALCint* attributes) {
+  device_ = device;
   if (!device_) {
     error_ = "no audio device could be opened";
     return;
   }
-  context_ = alcCreateContext(device_, nullptr);
+  context_ = alcCreateContext(device_, attributes);
   if (!context_ || !alcMakeContextCurrent(context_)) {
     error_ = "the audio device gave no context";
     if (context_) alcDestroyContext(context_);

@@ -10,6 +10,7 @@
 
 namespace qv {
 
+class AudioDevice;
 class SoundPlayer;
 
 constexpr double SILENT_DB = -80.0;  // this level or lower is silence
@@ -101,6 +102,11 @@ class AudioDevice {
   AudioDevice(const AudioDevice&) = delete;
   AudioDevice& operator=(const AudioDevice&) = delete;
 
+  // Mixes into memory, mono 16-bit at `rate`, instead of into a device: render() hands out
+  // the output, so tests can listen to what the players send.
+  static std::unique_ptr<AudioDevice> loopback(int rate);
+  void render(int16_t* out, int frames);
+
   // The first device made and still alive; new players attach to it.
   static AudioDevice* instance() { return instance_; }
 
@@ -117,6 +123,8 @@ class AudioDevice {
  private:
   friend class SoundPlayer;
   friend class Sample;
+  AudioDevice();
+  void open(ALCdevice* device, const ALCint* attributes);
   unsigned acquire_source();  // 0 when none can be had
   void release_source(unsigned source);
   unsigned buffer_for(Sample& sample);  // 0 when it can't be uploaded
@@ -132,7 +140,7 @@ class AudioDevice {
   std::vector<unsigned> free_sources_;
   std::vector<unsigned> sample_buffers_;
   std::vector<SoundPlayer*> players_;
-  std::shared_ptr<AudioDevice*> self_;
+  std::shared_ptr<AudioDevice*> self_ = std::make_shared<AudioDevice*>(this);
 };
 
 }  // namespace qv

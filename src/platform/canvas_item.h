@@ -61,6 +61,8 @@ struct DrawCmd {
   float outline = 0;
   Material material = Material::Normal;
   float cut = 0.5f;  // alpha threshold of Material::AlphaCut
+  // When above `cut`, AlphaCut's coverage rises smoothly from `cut` to here instead of a hard step.
+  float cut_high = 0;
 };
 
 class CanvasItem : public Node {

@@ -1,0 +1,80 @@
+#include "platform/app.h"
+
+#include <SDL2/SDL.h>
+
+#include "platform/input_map.h"
+
+namespace qv {
+
+bool App::open(const Window::Options& options) {
+  if (!window_.open(options)) {
+    error_ = window_.error();
+    return false;
+  }
+  if (!renderer_.init()) {
+    error_ = "cannot set up the GL ES 3 renderer";
+    return false;
+  }
+  audio_ = std::make_unique<AudioDevice>(Window::headless());
+  return true;
+}
+
+void App::pump(Node& root, const Hooks& hooks) {
+  int w = 0, h = 0;
+  window_.drawable_size(w, h);
+  int ww = w, wh = h;
+  SDL_GetWindowSize(window_.sdl(), &ww, &wh);
+  // Mouse positions come in window coordinates, which differ from pixels on high-density screens.
+  float sx = ww > 0 ? float(w) / ww : 1, sy = wh > 0 ? float(h) / wh : 1;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    auto ev = translate_event(e, w, h);
+    if (!ev) continue;
+    if (ev->type == InputEvent::Type::Quit) {
+      quit_ = true;
+      continue;
+    }
+    if (ev->type == InputEvent::Type::MouseDown || ev->type == InputEvent::Type::MouseUp ||
+        ev->type == InputEvent::Type::MouseMotion)
+      ev->pos = {ev->pos.x * sx, ev->pos.y * sy};
+    if (ev->type == InputEvent::Type::Resize && hooks.resize) hooks.resize(w, h);
+    root.input(*ev);
+  }
+}
+
+void App::render(Node& root) {
+  int w = 0, h = 0;
+  window_.drawable_size(w, h);
+  renderer_.render(root, w, h, Color(0, 0, 0, 1));
+}
+
+void App::step(Node& root, const Hooks& hooks, double dt) {
+  pump(root, hooks);
+  if (hooks.frame) hooks.frame(dt);
+  root.process_tree(dt);
+  if (audio_) audio_->update(dt);
+  render(root);
+}
+
+void App::run(Node& root, const Hooks& hooks) {
+  int w = 0, h = 0;
+  window_.drawable_size(w, h);
+  if (hooks.resize) hooks.resize(w, h);
+  uint64_t last = SDL_GetPerformanceCounter();
+  double freq = double(SDL_GetPerformanceFrequency());
+  while (!quit_ && !(hooks.wants_quit && hooks.wants_quit())) {
+    uint64_t now = SDL_GetPerformanceCounter();
+    double dt = double(now - last) / freq;
+    last = now;
+    step(root, hooks, dt);
+    window_.swap();
+  }
+}
+
+Image App::capture() {
+  int w = 0, h = 0;
+  window_.drawable_size(w, h);
+  return renderer_.read_pixels(w, h);
+}
+
+}  // namespace qv

@@ -1,0 +1,48 @@
+// The desktop program around the root: the window, the renderer, the sound
+// device and the frame loop.
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/audio.h"
+#include "platform/node.h"
+#include "platform/renderer.h"
+#include "platform/window.h"
+
+namespace qv {
+
+class App {
+ public:
+  struct Hooks {
+    // Per-frame callback with the real time since the last frame.
+    std::function<void(double)> frame;
+    // Window size in pixels, at start and after every change.
+    std::function<void(int, int)> resize;
+    // Back request on the title screen and the window's close button end the loop.
+    std::function<bool()> wants_quit;
+  };
+
+  // Opens the window, the GL renderer and the sound device; false with a one-line error().
+  bool open(const Window::Options& options);
+  const std::string& error() const { return error_; }
+  // Runs until the window closes or the hooks ask to quit.
+  void run(Node& root, const Hooks& hooks);
+  // One frame with a fixed dt, rendered; used by the snapshot tool.
+  void step(Node& root, const Hooks& hooks, double dt);
+  Image capture();
+  Window& window() { return window_; }
+  Renderer& renderer() { return renderer_; }
+  AudioDevice& audio() { return *audio_; }
+
+ private:
+  void pump(Node& root, const Hooks& hooks);
+  void render(Node& root);
+  Window window_;
+  Renderer renderer_;
+  std::unique_ptr<AudioDevice> audio_;
+  std::string error_;
+  bool quit_ = false;
+};
+
+}  // namespace qv

@@ -1,0 +1,46 @@
+// The game window with its GL ES 3.0 context.
+#pragma once
+#include <string>
+
+struct SDL_Window;
+
+namespace qv {
+
+class Window {
+ public:
+  struct Options {
+    std::string title = "Quorvane";
+    int width = 540, height = 960;
+    bool hidden = false;  // tools and tests draw without showing anything
+    bool vsync = true;
+  };
+
+  Window() = default;
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  // Initialises SDL video, creates the window and its context and makes it current.
+  // On failure returns false and error() says why in one line.
+  bool open(const Options& options);
+  void close();
+  bool is_open() const { return window_ != nullptr; }
+  const std::string& error() const { return error_; }
+
+  void make_current();
+  void swap();
+  void drawable_size(int& w, int& h) const;
+  bool set_vsync(bool on);
+  SDL_Window* sdl() const { return window_; }
+
+  // True on a display nobody sees or hears (offscreen or dummy driver, or no X or Wayland).
+  static bool headless();
+
+ private:
+  SDL_Window* window_ = nullptr;
+  void* context_ = nullptr;
+  bool owns_video_ = false;
+  std::string error_;
+};
+
+}  // namespace qv

@@ -1,0 +1,135 @@
+// Records of the night's field: walkers, props, hammers and events. Field
+// points are 32-bit; every other quantity is 64-bit (the bit-exact contract of
+// the daily board's verifier depends on keeping the two apart).
+#pragma once
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace qv {
+
+struct Vec2f {
+  float x = 0.0f;
+  float y = 0.0f;
+};
+
+inline Vec2f point(double x, double y) { return {float(x), float(y)}; }
+
+// Interpolation in 32-bit arithmetic, the weight rounded to 32 bits first.
+inline Vec2f lerp(Vec2f a, Vec2f b, double w) {
+  float wf = float(w);
+  return {a.x + (b.x - a.x) * wf, a.y + (b.y - a.y) * wf};
+}
+
+// Squared field distance: the lateral offset weighs 0.36, all in 32 bits.
+inline float field_dist_sq(Vec2f a, Vec2f b) {
+  float dx = (a.x - b.x) * 0.36f;
+  float dy = (a.y - b.y) * 1.0f;
+  return dx * dx + dy * dy;
+}
+
+inline float field_dist(Vec2f a, Vec2f b) { return std::sqrt(field_dist_sq(a, b)); }
+
+// A walking monster; the boss and the ink caster share the shape.
+struct Walker {
+  int64_t uid = 0;
+  Vec2f p;
+  double orig = 0.0;
+  double free = 0.0;
+  double v = 0.0;
+  double gait = 0.0;
+  double trot = 0.0;
+  double hp = 0.0;
+  double max = 0.0;
+  int64_t kind = 0;
+  double s = 1.0;
+  bool big = false;
+  bool dead = false;
+  double flash = 0.0;
+  double stagger = 0.0;
+  double pull = 0.0;
+  double frozen = 0.0;
+  double frost = 0.0;
+  double stun = 0.0;
+  bool ink = false;
+  // Elite guards (raider styles 4 and 5); the forge fills the rest.
+  bool elite = false;
+  int64_t seal = 0;
+  double temper = 0.0;
+  std::string skill;
+  std::string action;
+  double phase = 0.0;
+};
+
+// A gate, supply case or rescue pod drifting toward the defence line.
+struct Prop {
+  std::string type;  // "gate", "case" or "rescue"
+  Vec2f p;
+  double hp = 0.0;
+  double max = 0.0;
+  int64_t n = 0;
+  double hit = 0.0;
+  double flash = 0.0;
+  double age = 0.0;
+  bool dead = false;
+};
+
+using WalkerPtr = std::shared_ptr<Walker>;
+using PropPtr = std::shared_ptr<Prop>;
+
+// A hammer in flight. It locks either an enemy or a prop, never both.
+struct Hammer {
+  Vec2f p;
+  double delay = 0.0;
+  int64_t flight_side = 1;
+  double force = 0.0;
+  int64_t tier = 0;
+  double speed = 0.0;
+  bool lead = false;
+  double spin = 0.0;
+  std::vector<Vec2f> tail;  // the last positions, oldest first, at most TAIL
+  bool back = false;
+  bool blast = false;
+  int64_t jumps = 0;
+  std::vector<int64_t> hit;  // uids struck on the way out
+  int64_t home_hits = 0;
+  Vec2f from;
+  Vec2f to;
+  WalkerPtr lock_enemy;
+  PropPtr lock_prop;
+  double progress = 0.0;
+  double arc = 0.0;
+  double duration = 0.0;
+  bool has_scale17 = false;
+  double scale17 = 1.0;
+  bool child17 = false;
+
+  static constexpr size_t TAIL = 7;
+  bool has_lock() const { return lock_enemy || lock_prop; }
+  bool struck(int64_t uid) const {
+    for (int64_t u : hit)
+      if (u == uid) return true;
+    return false;
+  }
+};
+
+using HammerPtr = std::shared_ptr<Hammer>;
+
+// Payload of a "beam": the end point and a trailing 0.
+struct Beam {
+  Vec2f end;
+  double tail = 0.0;
+};
+
+using EventData = std::variant<std::monostate, double, bool, int64_t, std::string, Beam>;
+
+struct Event {
+  std::string kind;
+  Vec2f where;
+  EventData data;
+};
+
+}  // namespace qv
