@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/audio.h"
 #include "platform/files.h"
 #include "platform/os.h"
 
@@ -40,13 +41,8 @@ std::optional<std::string> Quorvane::startup() {
   if (auto err = load_config("config/trials.json", *settings)) return err;
   for (const char* section : {"quorvane", "hammer", "rage", "campaign"})
     if (auto err = need_section(*settings, "config/trials.json", section)) return err;
-  if (auto err = Plan::check_settings(*settings)) return err;
 
-  if (!playback && files::exists(save_path())) {
-    auto text = files::read_text(save_path());
-    json parsed = text ? parse_json(*text) : json();
-    if (parsed.is_object()) *save_data = std::move(parsed);
-  }
+  if (!playback) read_save();
   const json& sd = *save_data;
   set_lang(jstr(sd, "language", "zh"));
   voice_lang = jstr(sd, "voice_language", Lang::lang());
@@ -68,7 +64,9 @@ std::optional<std::string> Quorvane::startup() {
   daily.init(*this);
 
   if (auto err = load_config("config/moon_route.json", route)) return err;
-  if (auto err = Plan::check_route(route)) return err;
+  json cargo;
+  if (auto err = load_config("config/cargo.json", cargo)) return err;
+  if (auto err = Plan::check_config(*settings, route, cargo)) return err;
   globe = std::make_shared<MoonGlobe>();
   add_child(globe);
   globe->configure(route, 0);
@@ -104,7 +102,7 @@ std::optional<std::string> Quorvane::startup() {
   add_child(hud);
 
   for (int i = 0; i < 16; ++i) {
-    auto player = std::make_shared<Node>();
+    auto player = std::make_shared<SoundPlayer>();
     voices.push_back(player);
     add_child(player);
   }
@@ -220,7 +218,7 @@ void Quorvane::advance(double g) {
 
   loot.tick(*this, g);
   cameo.tick(*this, g);
-  if (state == "live" && race->extra && race->extra->has_message() && race->danger == 0 && !race->ink_busy() &&
+  if (state == "live" && race->extra && race->extra->has_message() && race->danger == 0 && !race->ink.busy() &&
       recovering <= 0) {
     notify(race->extra->take_message(Lang::lang()), GOLD, 1.65);
     cue("board_ready", -14, 1.25);
@@ -260,7 +258,9 @@ void Quorvane::fixed_step(double g) {
   }
 }
 
-void Quorvane::set_lang(const std::string& code) { Lang::set_lang(code); }
+void Quorvane::set_lang(const std::string& code) {
+  Lang::set_lang(std::find(std::begin(locales), std::end(locales), code) != std::end(locales) ? code : "zh");
+}
 
 void Quorvane::reload_map() {}
 
@@ -268,7 +268,10 @@ void Quorvane::select_level(int n) {
   level = std::clamp(n, 1, 60);
 }
 
-void Quorvane::sync_sound() {}
+void Quorvane::sync_sound() {
+  if (AudioDevice* device = AudioDevice::instance()) device->set_muted(muted);
+  for (auto& v : voices) v->set_paused(state == "pause");
+}
 
 void Quorvane::show_actor(double g) {}
 
@@ -289,10 +292,58 @@ void Quorvane::skip_distress() { state = "map"; }
 
 void Quorvane::intro_begin(bool quick, bool web) { state = "intro"; }
 
+void Quorvane::read_save() {
+  std::string path = path_for_records();
+  if (!files::exists(path)) return;
+  auto text = files::read_text(path);
+  json parsed = text ? parse_json(*text) : json();
+  if (parsed.is_object()) {
+    *save_data = std::move(parsed);
+    return;
+  }
+  // Keep a save we cannot read aside rather than overwrite it at the next persist.
+  std::string aside = path + ".unreadable-" + std::to_string(int64_t(os::unix_time()));
+  if (files::rename(path, aside)) os::log_warning("the save " + path + " could not be read; kept as " + aside);
+}
+
 void Quorvane::persist() {
   if (playback) return;
+  json& sd = *save_data;
+  sd["language"] = Lang::lang();
+  sd["voice_language"] = voice_lang;
+  sd["speech_gain"] = voice_gain;
+  sd["subtitles"] = subtitles;
+  sd["chatter"] = chatter;
+  sd["night_rate"] = night_rate;
+  sd["sound"] = !muted;
+  sd["rank"] = difficulty;
   std::string err;
-  if (!files::write_text_atomic(save_path(), save_data->dump(), &err)) os::log_warning(err);
+  if (!files::write_text_atomic(path_for_records(), sd.dump(), &err)) os::log_warning(err);
+}
+
+double Quorvane::gain_db(double v) { return v > 0 ? 20.0 * std::log10(v) : -80.0; }
+
+void Quorvane::change_volume(int row, double delta) {
+  double* gain = row == 0 ? &music_gain : row == 1 ? &fx_gain : &voice_gain;
+  *gain = std::clamp(std::round((*gain + delta) * 10.0) / 10.0, 0.0, 1.0);
+  if (row == 0) (*save_data)["bgm"] = music_gain;
+  if (row == 1) (*save_data)["effects_volume"] = fx_gain;
+  if (row == 2) speech->set_volume_db(gain_db(voice_gain) + 1);
+  cue("tap");
+  persist();
+}
+
+void Quorvane::audio_toggle() {
+  muted = !muted;
+  sync_sound();
+  cue("tap");
+  persist();
+}
+
+void Quorvane::choose_difficulty(int n) {
+  difficulty = std::clamp(n, 0, 1);
+  cue("tap", -9, difficulty == 1 ? 1.15 : 0.88);
+  persist();
 }
 
 void Quorvane::cue(const std::string& key, double db, double pitch) {}
@@ -310,7 +361,12 @@ void Quorvane::emit(const std::string& type, Vec2 at, Color c, double r, double 
 
 int Quorvane::record_level(int n) const { return int(jint(*save_data, "stars_" + std::to_string(n), 0, 0, 3)); }
 
-std::string Quorvane::save_path() const { return files::user_path("rescue.json"); }
+std::string Quorvane::path_for_records() const {
+  // Packaged Windows builds keep the save beside the executable.
+  if (os::platform_name() == "Windows" && !files::data_exists("../CMakeCache.txt"))
+    return files::exe_dir() + "/营救进度.json";
+  return files::user_path("rescue.json");
+}
 
 void Quorvane::draw() {
   // The night sky behind every screen until the screens paint their own.

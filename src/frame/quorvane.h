@@ -19,6 +19,7 @@
 #include "options/incident.h"
 #include "options/release_menu.h"
 #include "options/updates.h"
+#include "platform/sound_player.h"
 #include "shift/flight_plan.h"
 #include "shift/salvage.h"
 #include "shift/trial.h"
@@ -67,7 +68,7 @@ class Quorvane : public Deck {
   std::shared_ptr<LunarSpark> actor;
   std::shared_ptr<Partner> partner;
   std::shared_ptr<Hud> hud;
-  std::vector<std::shared_ptr<Node>> voices;
+  std::vector<std::shared_ptr<SoundPlayer>> voices;
 
   json route = json::object();
   json book = json::object();
@@ -137,14 +138,20 @@ class Quorvane : public Deck {
   void leave_scene();
   void skip_distress();
   void intro_begin(bool quick, bool web);
+  // Writes the whole save, with the eight refreshed settings, through a temporary file.
   void persist();
+  std::string path_for_records() const;
+  static double gain_db(double v);
+  void change_volume(int row, double delta);
+  void audio_toggle();
+  void choose_difficulty(int n);
   void cue(const std::string& key, double db = 0, double pitch = 1);
   void notify(const std::string& text, Color c, double time);
   void emit(const std::string& type, Vec2 at, Color c, double r, double span, Vec2 dest = {});
   int record_level(int n) const;
-  std::string save_path() const;
 
  private:
+  void read_save();
   void fixed_step(double g);
   // The bank counted in millionths of a step, so whole steps never drift.
   int64_t bank_units_ = 0;

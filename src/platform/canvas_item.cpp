@@ -7,6 +7,7 @@ void CanvasItem::redraw() {
   xf_ = Transform2D{};
   material_ = Material::Normal;
   cut_ = 0.5f;
+  cut_high_ = 0;
   dirty_ = false;
   draw();
 }
@@ -17,6 +18,7 @@ DrawCmd& CanvasItem::push(DrawKind kind) {
   c.xf = xf_;
   c.material = material_;
   c.cut = cut_;
+  c.cut_high = cut_high_;
   return c;
 }
 

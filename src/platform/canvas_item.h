@@ -103,7 +103,12 @@ class CanvasItem : public Node {
   void draw_set_transform_matrix(const Transform2D& xf) { xf_ = xf; }
   const Transform2D& draw_transform() const { return xf_; }
   // The material for the commands that follow (reset to Normal at every redraw).
-  void draw_set_material(Material m, float cut = 0.5f) { material_ = m; cut_ = cut; }
+  // With `cut_high` above `cut`, AlphaCut coverage rises smoothly between the two instead of a hard cut.
+  void draw_set_material(Material m, float cut = 0.5f, float cut_high = 0) {
+    material_ = m;
+    cut_ = cut;
+    cut_high_ = cut_high;
+  }
 
  protected:
   DrawCmd& push(DrawKind kind);
@@ -113,6 +118,7 @@ class CanvasItem : public Node {
   Transform2D xf_;
   Material material_ = Material::Normal;
   float cut_ = 0.5f;
+  float cut_high_ = 0;
   bool dirty_ = true;
 };
 

@@ -20,8 +20,8 @@ struct Released {
   uint32_t id, epoch;
 };
 std::vector<Released>& released() {
-  static std::vector<Released> list;
-  return list;
+  static auto* list = new std::vector<Released>;  // never destroyed: textures may outlive it at exit
+  return *list;
 }
 uint32_t next_epoch = 1;
 
@@ -395,7 +395,7 @@ struct Renderer::Impl {
   }
 
   void polygon(const DrawCmd& c) {
-    Texture* t = c.texture && c.texture->valid() && !c.uvs.empty() ? owner(c.texture) : nullptr;
+    Texture* t = c.texture && c.texture->valid() && c.uvs.size() == c.points.size() ? owner(c.texture) : nullptr;
     use(t);
     UvMap uv = t ? uv_map(*c.texture) : UvMap{glyphs::white_uv(), {}, false};
     scratch_idx.clear();
@@ -421,8 +421,10 @@ struct Renderer::Impl {
       Color col = c.colors.size() == c.points.size() ? c.colors[i] * tint : tint;
       vertex(c.points[i], uv(t && i < c.uvs.size() ? c.uvs[i] : Vec2()), col);
     }
+    auto in_range = [&](int k) { return k >= 0 && size_t(k) < c.points.size(); };
     for (size_t i = 0; i + 2 < c.indices.size(); i += 3)
-      tri(base + uint32_t(c.indices[i]), base + uint32_t(c.indices[i + 1]), base + uint32_t(c.indices[i + 2]));
+      if (in_range(c.indices[i]) && in_range(c.indices[i + 1]) && in_range(c.indices[i + 2]))
+        tri(base + uint32_t(c.indices[i]), base + uint32_t(c.indices[i + 1]), base + uint32_t(c.indices[i + 2]));
     m = keep;
   }
 

@@ -135,17 +135,21 @@ void SoundPlayer::update(double dt) {
     clock_ += dt * pitch_;
     double len = length();
     if (clock_ < len) return;
-    if (!looping()) return stop();
-    clock_ = loop_start() + std::fmod(clock_ - loop_start(), len - loop_start());
+    if (looping()) clock_ = loop_start() + std::fmod(clock_ - loop_start(), len - loop_start());
+    else stop();
     return;
   }
   if (source_state(source_) == AL_STOPPED) {
     if (stream_) {
       // Starved (a long frame) rather than finished: refill and go on.
       refill();
-      if (!queued_.empty()) return alSourcePlay(source_);
+      if (!queued_.empty()) {
+        alSourcePlay(source_);
+        return;
+      }
     }
-    return stop();
+    stop();
+    return;
   }
   if (stream_) refill();
 }

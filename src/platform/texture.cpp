@@ -69,6 +69,7 @@ Image Image::crop(int x, int y, int w, int h) const {
   int x0 = std::clamp(x, 0, width), y0 = std::clamp(y, 0, height);
   int x1 = std::clamp(x + std::max(0, w), 0, width), y1 = std::clamp(y + std::max(0, h), 0, height);
   Image out(x1 - x0, y1 - y0);
+  if (out.empty()) return Image();
   for (int row = 0; row < out.height; ++row)
     std::memcpy(out.at(0, row), at(x0, y0 + row), size_t(out.width) * 4);
   return out;

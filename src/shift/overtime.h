@@ -3,6 +3,7 @@
 // yet: every factor is neutral and the step hooks change nothing.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "shift/field.h"
 
@@ -33,6 +34,12 @@ class Overtime {
   void impact(Trial& model, Hammer& hammer, Walker& walker) {}
   void injury(Trial& model) {}
   void child_caught() { --active_children; }
+
+  // Asked by the root after a step when no core pick is due; true opens the card board.
+  bool ready(Trial& model) { return false; }
+  // A one-time message for the shift display, in the text language ("zh", "en" or "ja").
+  bool has_message() const { return false; }
+  std::string take_message(const std::string& lang) { return {}; }
 
   bool giant() const { return false; }
   Giant giant_night() const { return {}; }

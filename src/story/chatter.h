@@ -3,14 +3,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/node.h"
+#include "platform/sound_player.h"
 #include "story/night_radio.h"
 
 namespace qv {
 
 class Quorvane;
 
-class Chatter : public Node {
+class Chatter : public SoundPlayer {
  public:
   NightRadio night;
   // Ids of the lines spoken while the playback switch is on.

@@ -1,27 +1,95 @@
-// The battlefield canvas: the base of the root and of the overlay.
+// The battlefield canvas: draws one frame of a night shift from the shift model
+// in pseudo-3D, back to front, and is the base of the root and of the overlay.
+// It only reads the model.
 #pragma once
+#include <array>
+#include <string>
+#include <vector>
+
 #include "frame/style.h"
+#include "shift/field.h"
+#include "view/walkers.h"
 
 namespace qv {
 
 class Deck : public Style {
  public:
-  // The mesh-warped monster rig, shared by every screen that draws a monster.
-  class MoonWalk {
+  // The monster rig every screen draws its monsters with: the generic warp plus
+  // per-kind extra motion and a jaw, and the eye points for comic hit faces.
+  class MoonWalk : public Walkers {
    public:
-    void init(const Rect* cells, int count, Vec2 texture_size) {
-      cells_.assign(cells, cells + count);
-      size_ = texture_size;
-    }
-    const std::vector<Rect>& cells() const { return cells_; }
-    Vec2 texture_size() const { return size_; }
+    // Eye centre in the cell and half the distance between the eyes, by kind.
+    static constexpr Vec2 GAZE[9] = {{0.55f, 0.74f},   {0.64f, 0.686f}, {0.503f, 0.535f},
+                                     {0.56f, 0.246f},  {0.755f, 0.642f}, {0.574f, 0.406f},
+                                     {0.534f, 0.51f},  {0.535f, 0.422f}, {0.482f, 0.307f}};
+    static constexpr float SPACING[9] = {0.113f, 0.1f, 0.133f, 0.137f, 0.093f, 0.141f, 0.113f, 0.121f, 0.106f};
 
-   private:
-    std::vector<Rect> cells_;
-    Vec2 size_;
+    Vec2 pose(Vec2 p, int kind, double t) const override;
+    // The two eye points (left, then right in the cell) of the frame `draw` shows with
+    // the same arguments, with rect as the cell. An unknown kind gives feet twice.
+    std::array<Vec2, 2> eye_pair(int kind, double phase, Vec2 feet, float w, float angle, float squish, bool flip,
+                                 Rect rect) const;
   };
 
+  static constexpr int NEAR_FACE_BUDGET = 10;
+  static constexpr int BUSY_VOLLEY = 56;
+  static constexpr int SWARM_VOLLEY = 108;
+  static constexpr int BUSY_IMPACTS = 46;
+  static constexpr float FAR_DEPTH = 0.24f;
+  // Scene items (hammers, particles and walkers together) from which a frame is drawn reduced.
+  static constexpr size_t REDUCED_ITEMS = 96;
+
   MoonWalk rigs;
+  // Detail of the current frame, set at the start of every `battlefield` and spent by the layers.
+  bool reduced17 = false;
+  int reactions17 = 0;
+  int accents_left17 = 0;
+  // The platform's frame-rate cap (0 = none); a cap of 30 or less keeps reduced detail on.
+  int max_fps = 0;
+
+  void sky();
+  Vec2 at(float x, float z) const { return project({x, z}); }
+  void lane_rect(float xa, float xb, float za, float zb, Color col);
+  // Sky, span, aim track and front rail.
+  void quorvane();
+  static std::string device_icon(int level, int mode) { return "fly"; }
+  void battlefield();
+
+  // Hooks the root fills: the night-mod field layer and the flying drops.
+  virtual void night_scene17() {}
+  virtual void draw_drops() {}
+
+  // Monsters.
+  void monster(const Walker& e);
+  void comic_hit(const std::array<Vec2, 2>& eyes, float w, float snap, float daze, float dir);
+  void step17(Vec2 p, float w, float k, float side);
+
+  // Hammers and feedback particles.
+  Vec2 fly_pos(Vec2f point) const;
+  void projectiles();
+  float hammer_radius17(const Hammer& a, float density, bool lead, float z) const;
+  void hammer_tail(const Hammer& a, Vec2 p, Color tint, float r, float density);
+  void split_tail17(const Hammer& a, Vec2 p, float r, Color c);
+  void whirl17(Vec2 p, float r, float angle, Color tint, bool hot);
+  void arcs();
+  void impact17(const Particle& f, Vec2 p, float life, Color c);
+  void blast17(Vec2 p, float rho, Color c, float spin, float life);
+
+  // Props, the quake warning and the heroine's ground marks.
+  void crate(const Prop& b);
+  void warning_strip();
+  void avatars();
+
+ protected:
+  // An arc drawn as a line through n evenly spaced points.
+  void arc_points(Vec2 centre, float r, float from, float to, int n, Color c, float width, bool aa = true);
+
+ private:
+  TextureRef sky_texture();
+  bool sky_tried_ = false;
+  std::vector<const Walker*> order_;  // reused every frame
+  std::vector<Vec2> pts_;
+  std::vector<Color> cols_;
 };
 
 }  // namespace qv

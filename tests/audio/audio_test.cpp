@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "platform/audio.h"
@@ -387,6 +388,20 @@ TEST_F(Mix, StreamLoopsWithoutAGap) {
   EXPECT_LT(worst_step, steepest * 1.3);
   EXPECT_LE(longest_quiet, 3);
   EXPECT_TRUE(p.playing());
+}
+
+TEST_F(Mix, StreamGoesOnAfterALongFrame) {
+  auto tone = Stream::open(files().tone);
+  ASSERT_TRUE(tone);
+  tone->loop = true;
+  SoundPlayer p;
+  p.set_stream(tone);
+  p.play();
+  std::vector<int16_t> starved(size_t(RATE) * 2);  // longer than every queued buffer together
+  device->render(starved.data(), int(starved.size()));
+  device->update(2.0);
+  EXPECT_TRUE(p.playing());
+  EXPECT_GT(peak(listen(0.2)), 10000);
 }
 
 }  // namespace

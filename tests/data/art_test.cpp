@@ -50,6 +50,8 @@ Surface load_rgba(const std::string& path, bool* had_alpha = nullptr) {
   return Surface(rgba, SDL_FreeSurface);
 }
 
+constexpr int MARGIN = 4;
+
 const uint8_t* pixel(const SDL_Surface* s, int x, int y) {
   return static_cast<const uint8_t*>(s->pixels) + size_t(y) * s->pitch + size_t(x) * 4;
 }
@@ -71,7 +73,15 @@ TEST(Art, ManifestPicturesAreBakedAtTheirSizeWithAlpha) {
     for (int y = 0; y < s->h; ++y)
       for (int x = 0; x < s->w; ++x) (pixel(s.get(), x, y)[3] == 0 ? clear : solid)++;
     EXPECT_GT(solid, 0);
-    if (e.key != "lunar_field") EXPECT_GT(clear, 0);
+    if (e.key == "lunar_field") continue;  // the backdrop is opaque edge to edge
+    EXPECT_GT(clear, 0);
+    // Mipmaps bleed: every piece keeps a clear border.
+    int edge = 0;
+    for (int y = 0; y < s->h; ++y)
+      for (int x = 0; x < s->w; ++x)
+        if ((x < MARGIN || y < MARGIN || x >= s->w - MARGIN || y >= s->h - MARGIN) && pixel(s.get(), x, y)[3] != 0)
+          ++edge;
+    EXPECT_EQ(edge, 0) << "pixels within " << MARGIN << " px of the edge";
   }
 }
 
@@ -87,7 +97,6 @@ const Cell CELLS[9] = {
     {382, 421, 409, 361, 0.755, 0.642, 0.093}, {810, 412, 428, 374, 0.574, 0.406, 0.141},
     {31, 839, 320, 390, 0.534, 0.51, 0.113}, {375, 864, 384, 353, 0.535, 0.422, 0.121},
     {766, 788, 480, 460, 0.482, 0.307, 0.106}};
-constexpr int MARGIN = 4;
 
 TEST(Art, MonsterCellsFillTheirRectanglesAndStandOnTheBottomEdge) {
   Surface sheet = load_rgba(std::string(QV_DATA) + "/art/moon_feral.png");

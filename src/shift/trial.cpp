@@ -1,0 +1,976 @@
+#include "shift/trial.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "platform/det_math.h"
+#include "platform/json_util.h"
+
+namespace qv {
+
+namespace {
+
+double move_toward(double x, double v, double d) {
+  if (std::fabs(v - x) <= d) return v;
+  return x + (v > x ? d : -d);
+}
+
+double smoothstep(double e0, double e1, double x) {
+  double s = std::clamp((x - e0) / (e1 - e0), 0.0, 1.0);
+  return s * s * (3.0 - 2.0 * s);
+}
+
+const json NONE;
+
+// A configuration real used as a count: truncated toward zero, clamped first
+// so a wild value cannot overflow the conversion.
+int64_t whole(double x) { return int64_t(std::trunc(std::clamp(x, -1e15, 1e15))); }
+
+int sign_of(double x) { return x > 0 ? 1 : (x < 0 ? -1 : 0); }
+
+// Per-wave and per-tier lists are checked on load; an entry missing anyway
+// takes the last one rather than reading past the end.
+double entry(const std::vector<double>& list, int64_t i) {
+  if (list.empty()) return 0.0;
+  if (i < 0) return list.front();
+  return size_t(i) < list.size() ? list[size_t(i)] : list.back();
+}
+
+std::vector<double> numbers(const json& v) {
+  std::vector<double> out;
+  if (v.is_array())
+    for (const json& x : v) out.push_back(to_num(x));
+  return out;
+}
+
+std::string str_of(int64_t n) { return std::to_string(n); }
+
+json cargo_table;
+bool cargo_loaded = false;
+std::string cargo_path = "config/cargo.json";
+
+const json& cargo_rules() {
+  if (!cargo_loaded) {
+    cargo_loaded = true;
+    std::ifstream in(cargo_path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    json parsed = parse_json(text.str());
+    cargo_table = parsed.is_object() ? parsed : json::object();
+  }
+  return cargo_table;
+}
+
+}  // namespace
+
+void Trial::use_cargo_file(const std::string& path) {
+  cargo_path = path;
+  cargo_loaded = false;
+}
+
+void Trial::use_cargo(const json& cargo) {
+  cargo_table = cargo.is_object() ? cargo : json::object();
+  cargo_loaded = true;
+}
+
+void Trial::signal_fx(const std::string& kind, Vec2f where, EventData data) {
+  events.push_back(Event{kind, where, std::move(data)});
+}
+
+// --- set-up ------------------------------------------------------------------
+
+void Trial::read_config(const json& c) {
+  span_ = jnum(c, "span");
+  ramp_ = numbers(jget(c, "ramp"));
+  alert_at_ = jnum(c, "alert_at");
+  boss_at_ = jnum(c, "boss_at");
+  boss_stop_ = jnum(c, "boss_stop");
+
+  const json& q = jget(c, "quorvane");
+  speed_ = jnum(q, "speed", 1.0);
+  midline_ = jnum(q, "midline");
+  line_ = jnum(q, "line");
+  gate_time_ = jnum(q, "gate_time", 1.0);
+  mob_lock_ = jnum(q, "mob_lock", 1.0);
+  boss_lock_ = jnum(q, "boss_lock", 1.0);
+  i_time_ = jnum(q, "i_time");
+
+  const json& camp = jget(c, "campaign");
+  clear_delay_ = jnum(camp, "clear_delay", 1.0);
+  draft_at_ = jnum(camp, "draft_at");
+  safe_lead_ = jnum(camp, "safe_lead", 1.0);
+  quake_hit_ = jint(camp, "quake_hit", 1);
+  pick_bonus_ = jnum(camp, "pick_bonus");
+  rescue_steps_ = numbers(jget(camp, "rescue_steps"));
+  locks_ = numbers(jget(camp, "locks"));
+  perks_.clear();
+  for (const json& row : jget(camp, "perks"))
+    if (row.is_array() && row.size() >= 5) perks_.push_back({to_str(row[0]), to_str(row[3]), to_num(row[4])});
+
+  const json& h = jget(c, "hammer");
+  kit.start = jint(h, "start", 1);
+  kit.angry = jint(h, "angry", 1);
+  kit.extra_burst = jint(h, "extra_burst");
+  kit.fan_group = jint(h, "fan_group", 1);
+  kit.ricochets = jint(h, "ricochets");
+  kit.extra_jumps = jint(h, "extra_jumps");
+  kit.rage_extra = jint(h, "rage_extra");
+  kit.interval = numbers(jget(h, "interval"));
+  kit.damage = numbers(jget(h, "damage"));
+  kit.speed = numbers(jget(h, "speed"));
+  kit.rage_interval = jnum(h, "rage_interval", 0.3);
+  kit.fan_spread = jnum(h, "fan_spread");
+  kit.rage_spread = jnum(h, "rage_spread");
+  kit.release = jnum(h, "release");
+  kit.stagger = jnum(h, "stagger");
+  kit.near_first = jnum(h, "near_first");
+  kit.min_travel = jnum(h, "min_travel", 0.1);
+  kit.max_travel = jnum(h, "max_travel", 1.0);
+  kit.retarget_reach = jnum(h, "retarget_reach");
+  kit.aim_tolerance = jnum(h, "aim_tolerance");
+  kit.return_reach = jnum(h, "return_reach");
+  kit.ricochet_damage = jnum(h, "ricochet_damage", 1.0);
+  kit.return_damage = jnum(h, "return_damage", 1.0);
+  kit.home_speed = jnum(h, "home_speed", 1.0);
+  kit.spin = jnum(h, "spin");
+
+  const json& rg = jget(c, "rage");
+  rage_max_ = jnum(rg, "max", 100.0);
+  rage_tap_ = jnum(rg, "tap");
+  per_kill_ = jnum(rg, "per_kill");
+  per_loot_ = jnum(rg, "per_loot");
+  rage_duration_ = jnum(rg, "duration");
+  rage_multiplier_ = jnum(rg, "multiplier", 1.0);
+
+  const json& modes = jget(c, "modes");
+  const json& r = modes.is_array() && !modes.empty() ? modes[0] : NONE;
+  rules.row = numbers(jget(r, "row"));
+  rules.pack = numbers(jget(r, "pack"));
+  rules.period = numbers(jget(r, "period"));
+  rules.hp = numbers(jget(r, "hp"));
+  rules.speed = numbers(jget(r, "speed"));
+  rules.guard_armor = numbers(jget(r, "guard_armor"));
+  rules.boss_armor = numbers(jget(r, "boss_armor"));
+  rules.gates.clear();
+  for (const json& g : jget(r, "gates"))
+    if (g.is_array() && g.size() >= 3) rules.gates.push_back({to_num(g[0]), to_num(g[1]), to_num(g[2])});
+  rules.base = jnum(r, "base", 1.0);
+  rules.price = jnum(r, "price", 1.0);
+  rules.growth = jnum(r, "growth");
+  rules.boss_hp = jnum(r, "boss_hp", 1.0);
+  rules.skin = jint(r, "skin");
+  rules.boss = jstr(r, "boss");
+  rules.tiers.clear();
+  for (const json& n : jget(r, "tiers")) rules.tiers.push_back(to_str(n));
+
+  raiders_.clear();
+  for (const json& row : jget(c, "raiders"))
+    if (row.is_array() && row.size() >= 3) raiders_.push_back({to_int(row[0]), to_num(row[1]), to_num(row[2])});
+  while (raiders_.size() < 6) raiders_.push_back({});
+
+  const json& ranks = jget(c, "ranks");
+  const json& rk = ranks.is_array() && diff >= 0 && size_t(diff) < ranks.size() ? ranks[size_t(diff)] : NONE;
+  rank = {jnum(rk, "hp"), jnum(rk, "toughness", 1.0), jnum(rk, "speed", 1.0), jnum(rk, "pace", 1.0)};
+
+  quakes_ = numbers(jget(mission, "quakes"));
+  safe_.clear();
+  for (const json& s : jget(mission, "safe")) safe_.push_back(to_int(s) < 0 ? -1 : 1);
+  goal_ = jint(mission, "goal", -1);
+  person_ = jstr(mission, "person");
+}
+
+void Trial::setup(const json& config, int64_t mode, int64_t challenge, const std::string& day_part) {
+  cfg = config;
+  id = mode;
+  diff = challenge;
+  mission = jget(cfg, "mission");
+  read_config(cfg);
+
+  for (const json& row : jget(cfg, "day")) {
+    if (!day_part.empty() && jstr(row, "key") == day_part) {
+      part = day_part;
+      upgrade = row;
+      homing = part == "dynamo";
+      if (part == "garden") {
+        frost_duration_ = jnum(row, "duration");
+        frost_slow_ = jnum(row, "slow");
+      }
+      break;
+    }
+  }
+
+  hammers = kit.start;
+  hp = whole(rank.hp);
+
+  rng.reseed(uint64_t(jint(mission, "seed", 0, 0, 0xFFFFFFFFll)));
+
+  // A provisional draft; the perk roll replaces it, but these draws stay.
+  std::vector<int64_t> pool;
+  for (size_t i = 0; i < perks_.size(); ++i) pool.push_back(int64_t(i));
+  draft.clear();
+  for (int k = 0; k < 3 && !pool.empty(); ++k) {
+    int64_t at = rng.range(0, int64_t(pool.size()) - 1);
+    draft.push_back(pool[size_t(at)]);
+    pool.erase(pool.begin() + at);
+  }
+
+  lane = -0.51;
+  aim = lane;
+  energy = rage_tap_;
+  ink.setup(*this);
+
+  enemies.reserve(96);
+  shots.reserve(64);
+  props.reserve(8);
+  events.reserve(64);
+  booked_.reserve(64);
+  for (int k = 0; k < 5; ++k) horde(0.67 + 0.073 * k);
+  next_row_ = 0.65;
+}
+
+// --- the step ------------------------------------------------------------------
+
+void Trial::tick(double dt) {
+  if (!result.empty()) return;
+  tick_no += 1;
+  t += dt;
+  shot_cd -= dt;
+  boost = std::max(0.0, boost - dt);
+  invincible = std::max(0.0, invincible - dt);
+
+  quake_tick();
+  if (extra && result.empty()) extra->on_step(*this, dt);
+  if (!result.empty()) return;
+
+  if (t - last_hit > 1.7) chain = 0;
+
+  double old = lane;
+  lane = move_toward(lane, std::clamp(aim, -0.91, 0.91), dt * speed_);
+  dx = (lane - old) / dt;
+
+  if (wave + 1 < int64_t(ramp_.size()) && t >= ramp_[size_t(wave + 1)]) {
+    wave += 1;
+    signal_fx("wave", {0, 0}, wave);
+  }
+  if (t >= alert_at_ && t - dt < alert_at_) signal_fx("incoming", {0, 0});
+  if (t >= boss_at_ && !boss) spawn_boss();
+  if (t >= next_row_ && t < boss_stop_) row_group();
+  spawn_special();
+  props_pass(dt);
+  forge.update(*this, dt);
+  if (shot_cd <= 0) fire();
+  update_shots(dt);
+  enemy_pass(dt);
+  if (result.empty() && ink.enabled) ink.tick(*this, dt);
+
+  if (cleared && t >= boss_stop_ && enemies.empty()) quiet += dt;
+  if (t >= span_ || quiet >= clear_delay_) {
+    result = cleared && hp > 0 ? "win" : (hp > 0 ? "timeout" : "breach");
+    if (result == "win" && goal_ >= 0 && !saved) result = "lost";
+    if (result == "win") points += 125 * hp;
+  }
+}
+
+// --- waves, rows and props -------------------------------------------------------
+
+void Trial::row_group() {
+  horde(1.035);
+  int64_t count = whole(entry(rules.pack, wave));
+  if (extra && extra->giant()) count = extra->giant_night().pack;
+  for (int64_t k = 1; k < count; ++k) horde(1.035 + 0.078 * double(k));
+  next_row_ = t + entry(rules.period, wave) * double(count) / rank.pace;
+}
+
+void Trial::horde(double z) {
+  row_ += 1;
+  int64_t n = whole(entry(rules.row, wave)) + (row_ % 3 == 1 && wave < 4 ? 1 : 0);
+  bool giant = extra && extra->giant();
+  if (giant) n = extra->giant_night().count;
+  if (extra) n += extra->extra_foes;
+  for (int64_t j = 0; j < n; ++j) {
+    double f = (double(j) + 0.5) / double(n);
+    double x = -0.89 + (0.89 - -0.89) * f;
+    x += rng.real(-0.017, 0.017);
+
+    int style;
+    if (j == row_ % n && row_ % 3 == 0 && wave > 0)
+      style = wave >= 3 ? 5 : 4;
+    else if (row_ % 5 == 2)
+      style = 1;
+    else if (j % 3 == 1)
+      style = 2;
+    else if (row_ % 2 == 1)
+      style = 3;
+    else
+      style = 0;
+    const Raider& raider = raiders_[size_t(style)];
+    bool elite = style >= 4;
+
+    double health = std::max(0.01, rank.toughness * entry(rules.hp, wave) * raider.hp);
+    if (elite) health *= entry(rules.guard_armor, wave);
+    double v = entry(rules.speed, wave) * raider.speed * rank.speed;
+    v *= rng.real(0.952, 1.048);
+    age_id_ += 1;
+    double depth = z + std::fabs(f - 0.5) * 0.042;
+    depth += rng.real(0.0, 0.02);
+
+    auto w = std::make_shared<Walker>();
+    w->uid = age_id_;
+    w->p = point(x, depth);
+    w->gait = rng.unit();
+    w->trot = rng.real(1.25, 2.08);
+    w->free = rng.real(-0.19, 0.19);
+    w->orig = x;
+    w->v = v;
+    w->hp = w->max = health;
+    w->kind = raider.kind;
+    w->s = elite ? 1.21 : (style == 1 ? 0.88 : 1.0);
+    w->elite = elite;
+    enemies.push_back(w);
+    if (giant) {
+      Overtime::Giant g = extra->giant_night();
+      w->hp *= g.hp;
+      w->max = w->hp;
+      w->s *= g.size;
+      w->v *= g.speed;
+    }
+    if (elite) forge.recruit(*this, *w);
+  }
+}
+
+PropPtr Trial::block(const std::string& type, double x, double depth, double strength, int64_t reward) {
+  auto p = std::make_shared<Prop>();
+  p->type = type;
+  p->p = point(x, depth);
+  p->hp = p->max = strength;
+  p->n = reward;
+  props.push_back(p);
+  return p;
+}
+
+double Trial::price(int64_t next) const {
+  return std::ceil(rules.price + rules.growth * (double(hammers - kit.start + next) - rules.base));
+}
+
+void Trial::spawn_special() {
+  if (t >= boss_at_) return;
+  if (step >= int64_t(rules.gates.size()) || t < rules.gates[size_t(step)].time) return;
+  const GateRow& row = rules.gates[size_t(step)];
+  int64_t n = whole(rules.base);
+  gate = block("gate", 0.5 * row.side, 1.0, price(n), n);
+  bool rescue = goal_ >= 0 && !saved &&
+                std::find(rescue_steps_.begin(), rescue_steps_.end(), double(step)) != rescue_steps_.end();
+  if (rescue) {
+    target_pod = block("rescue", -0.5 * row.side, 1.0, entry(locks_, attempt), attempt);
+    attempt += 1;
+    signal_fx("sos", target_pod->p, person_);
+  } else {
+    block("case", -0.5 * row.side, 1.0, row.strength, std::min<int64_t>(tier + 1, 3));
+  }
+  step += 1;
+}
+
+void Trial::spawn_boss() {
+  for (const PropPtr& p : props) p->dead = true;
+  props.clear();
+  auto b = std::make_shared<Walker>();
+  b->uid = -1;
+  b->p = point(0.0, 1.02);
+  b->hp = b->max = rules.boss_hp * rank.toughness * entry(rules.boss_armor, diff);
+  b->kind = rules.skin;
+  b->big = true;
+  b->s = 3.7;
+  enemies.push_back(b);
+  boss = b;
+  signal_fx("boss", point(0.0, 0.85), rules.boss);
+}
+
+void Trial::props_pass(double dt) {
+  for (size_t i = props.size(); i-- > 0;) {
+    PropPtr p = props[i];
+    p->age += dt;
+    p->flash = std::max(0.0, p->flash - dt);
+    if (p->dead) {
+      props.erase(props.begin() + ptrdiff_t(i));
+      continue;
+    }
+    p->p.y = float(double(p->p.y) - dt / gate_time_);
+    if (double(p->p.y) > line_) continue;
+    if (p->type == "gate") {
+      if (on_lane(p->p.x) == side())
+        split_hammer(p->p, p->n);
+      else
+        signal_fx("miss", p->p, std::string("错过分裂门"));
+    } else if (p->type == "rescue") {
+      signal_fx("miss", p->p,
+                std::string(attempt < int64_t(rescue_steps_.size()) ? "金舱会再出现，换道砸锁"
+                                                                     : "救援失败，结算时可重试"));
+    } else {
+      int s = sign_of(lane);
+      if (s != 0 && s == sign_of(p->p.x))
+        signal_fx("miss", p->p, "差 " + str_of(whole(std::ceil(p->hp))) + " 点破箱");
+    }
+    p->dead = true;
+  }
+}
+
+void Trial::split_hammer(Vec2f at, int64_t amount) {
+  hammers += amount;
+  award("飞锤 +" + str_of(amount) + "   每轮 " + str_of(hammers) + " 把", at);
+  signal_fx("split", at, amount);
+}
+
+void Trial::enemy_pass(double dt) {
+  for (size_t i = enemies.size(); i-- > 0;) {
+    WalkerPtr w = enemies[i];
+    w->flash = std::max(0.0, w->flash - dt);
+    if (w->dead) {
+      if (w->elite) forge.drop_guard(w->uid);
+      enemies.erase(enemies.begin() + ptrdiff_t(i));
+      continue;
+    }
+    if (w->big) {
+      forge.move_boss(*this, *w, dt);
+      continue;
+    }
+    walk(*w, dt);
+    if (double(w->p.y) < line_) {
+      if (w->elite) forge.drop_guard(w->uid);
+      breach(w);
+      if (!result.empty()) return;
+    }
+  }
+}
+
+void Trial::walk(Walker& w, double dt) {
+  w.frost = std::max(0.0, w.frost - dt);
+  double r = w.frost > 0 ? 1.0 - frost_slow_ : 1.0;
+  if (extra && extra->floating()) r *= extra->float_speed(t);
+  if (w.frozen > 0) {
+    w.frozen = std::max(0.0, w.frozen - dt);
+    r = 0.0;
+  }
+  if (w.stun > 0) {
+    w.stun = std::max(0.0, w.stun - dt);
+    r = 0.0;
+  }
+  if (w.elite) r *= forge.advance_guard(*this, w, dt * r);
+  w.pull = move_toward(w.pull, 0.0, 0.15 * dt);
+  w.stagger = std::max(0.0, w.stagger - dt);
+  w.gait = dm::pmod(w.gait + dt * w.trot * r, 1.0);
+  double bob = (w.kind == 1 || w.kind == 4) ? 0.51 : 0.18;
+  w.p.y = float(double(w.p.y) - w.v * dt * r * (1.0 + dm::sin(dm::TAU * w.gait) * bob));
+  double a = (w.kind == 1 || w.kind == 4 || w.kind == 7) ? 0.075 : 0.028;
+  w.p.x = float(w.orig + w.pull + a * dm::sin(3.1 * t + double(w.uid)) +
+                w.free * (1.0 - smoothstep(0.13, 0.5, double(w.p.y))));
+}
+
+// --- targeting and flight ----------------------------------------------------------
+
+int64_t Trial::rounds() const { return boost > 0 ? std::max(kit.angry, hammers + kit.extra_burst) : hammers; }
+
+WalkerPtr Trial::target(int64_t track, const Booked& booked, const std::vector<int64_t>& omit) const {
+  WalkerPtr best;
+  double best_cost = 0.0;
+  for (const WalkerPtr& e : enemies) {
+    if (e->dead || on_lane(e->p.x) != track) continue;
+    if (std::find(omit.begin(), omit.end(), e->uid) != omit.end()) continue;
+    double depth = double(e->p.y);
+    if (depth > (e->big ? boss_lock_ : mob_lock_)) continue;
+    double cost = e->big ? kit.near_first + 0.04 : depth;
+    if (!e->big && depth < kit.near_first) cost -= 0.43;
+    double due = 0.0;
+    for (const auto& [uid, force] : booked)
+      if (uid == e->uid) due = force;
+    if (due >= e->hp)
+      cost += 1.9;
+    else if (!e->big)
+      cost += 0.027 * due;
+    if (!best || cost < best_cost) {
+      best = e;
+      best_cost = cost;
+    }
+  }
+  return best;
+}
+
+WalkerPtr Trial::nearest(Vec2f at, int64_t track, const std::vector<int64_t>& omit, double limit) const {
+  WalkerPtr best;
+  double best_d = limit * limit;
+  for (const WalkerPtr& e : enemies) {
+    if (e->dead || on_lane(e->p.x) != track || double(e->p.y) > 1.04) continue;
+    if (std::find(omit.begin(), omit.end(), e->uid) != omit.end()) continue;
+    double d = double(field_dist_sq(e->p, at));
+    if (d < best_d) {
+      best = e;
+      best_d = d;
+    }
+  }
+  return best;
+}
+
+PropPtr Trial::active_prop() const {
+  if (boss) return nullptr;
+  for (const PropPtr& p : props)
+    if (!p->dead && on_lane(p->p.x) == side() && double(p->p.y) > line_) return p;
+  return nullptr;
+}
+
+void Trial::flight(Hammer& h, const WalkerPtr& enemy, const PropPtr& prop, double bow) {
+  h.from = h.p;
+  h.lock_enemy = enemy;
+  h.lock_prop = enemy ? nullptr : prop;
+  h.to = enemy ? enemy->p : prop->p;
+  h.progress = 0.0;
+  h.arc = bow;
+  h.duration = std::clamp(double(field_dist(h.from, h.to)) / h.speed, kit.min_travel, kit.max_travel);
+  if (enemy && !enemy->big && !homing) h.to.y = float(double(h.to.y) - enemy->v * h.duration);
+}
+
+void Trial::fire() {
+  int64_t track = side();
+  PropPtr cargo = active_prop();
+  booked_.clear();
+  auto book = [this](int64_t uid, double force) {
+    for (auto& entry : booked_) {
+      if (entry.first == uid) {
+        entry.second += force;
+        return;
+      }
+    }
+    booked_.emplace_back(uid, force);
+  };
+  for (const HammerPtr& h : shots)
+    if (!h->back && h->lock_enemy && !h->lock_enemy->dead) book(h->lock_enemy->uid, h->force);
+
+  WalkerPtr victim = target(track, booked_);
+  if (!victim && !cargo) {
+    shot_cd = 0.032;
+    return;
+  }
+  bool angry = boost > 0;
+  int64_t n = rounds();
+  double span = angry ? kit.rage_interval : entry(kit.interval, tier);
+  span *= rate;
+  if (extra) span *= extra->tempo(*this);
+  shot_cd = span;
+
+  double power = entry(kit.damage, tier) * (angry ? rage_multiplier_ : 1.0) * power_scale;
+  if (extra) power *= extra->bonus;
+  double speed = entry(kit.speed, tier) * speed_factor_;
+  double bow_step = angry ? kit.rage_spread : kit.fan_spread;
+  signal_fx("fire", point(lane, 0.04), span);
+  if (n <= 0) return;
+
+  int64_t quota = 0;
+  if (cargo) quota = !victim ? n : (double(victim->p.y) > kit.near_first ? std::max<int64_t>(1, n / 2) : 1);
+  int64_t group_size = std::max<int64_t>(1, kit.fan_group);
+  int64_t streams = (n + group_size - 1) / group_size;
+  int64_t width = (n + streams - 1) / streams;
+
+  for (int64_t j = 0; j < n; ++j) {
+    int64_t share = n % 2 == 1 ? (2 * j) % n : j / 2 + (j % 2 == 1 ? n / 2 : 0);
+    WalkerPtr enemy;
+    PropPtr prop;
+    if (share < quota) {
+      prop = cargo;
+    } else {
+      enemy = target(track, booked_);
+      if (!enemy) prop = cargo;
+    }
+    if (!enemy && !prop) continue;
+    if (enemy) book(enemy->uid, power);
+
+    int64_t group = j / width;
+    int64_t count = std::min(width, n - group * width);
+    double off = double(j % width) - double(count - 1) / 2.0;
+    auto h = std::make_shared<Hammer>();
+    h->p = point(std::clamp(lane + 0.026 * off, -0.955, 0.955), 0.025);
+    h->delay = span * kit.release +
+               (streams > 1 ? (double(group) + 0.14 * std::fabs(off)) * span / double(streams)
+                            : std::fabs(off) * kit.stagger);
+    h->flight_side = track;
+    h->force = power;
+    h->tier = tier;
+    h->speed = speed;
+    h->lead = j == 0;
+    h->spin = 1.12 * off;
+    h->blast = angry;
+    h->jumps = kit.ricochets + cargo_jumps_ + (part == "beacon" ? kit.extra_jumps : 0) + (angry ? kit.rage_extra : 0);
+    h->home_hits = 1 + extra_return;
+    if (extra && extra->scale != 1.0) {
+      h->has_scale17 = true;
+      h->scale17 = extra->scale;
+    }
+    h->tail.reserve(Hammer::TAIL + 1);
+    h->hit.reserve(8);
+    flight(*h, enemy, prop, off * bow_step);
+    shots.push_back(h);
+  }
+}
+
+Vec2f Trial::lock_point(const Hammer& h) const { return h.lock_enemy ? h.lock_enemy->p : h.lock_prop->p; }
+
+bool Trial::lock_lost(const Hammer& h) const {
+  if (!h.has_lock()) return true;
+  bool dead = h.lock_enemy ? h.lock_enemy->dead : h.lock_prop->dead;
+  return dead || on_lane(lock_point(h).x) != h.flight_side;
+}
+
+void Trial::update_shots(double dt) {
+  for (size_t i = shots.size(); i-- > 0;) {
+    HammerPtr hp_ = shots[i];
+    Hammer& h = *hp_;
+    if (h.delay > 0) {
+      h.delay -= dt;
+      continue;
+    }
+    if (h.tail.size() == Hammer::TAIL) h.tail.erase(h.tail.begin());
+    h.tail.push_back(h.p);
+    h.spin += dt * kit.spin * (h.back ? -1.0 : 1.0) * (1.0 + 0.17 * double(h.tier));
+
+    if (h.back) {
+      if (returning(h, dt)) {
+        if (h.child17 && extra) extra->child_caught();
+        shots.erase(shots.begin() + ptrdiff_t(i));
+      }
+      continue;
+    }
+    if (homing && lock_lost(h)) {
+      WalkerPtr next = target(h.flight_side, {}, h.hit);
+      if (!next) {
+        homebound(h);
+        continue;
+      }
+      flight(h, next, nullptr, h.arc * 0.33);
+    }
+
+    h.progress = std::min(1.0, h.progress + dt / h.duration);
+    double f = dm::sin(dm::PI * h.progress);
+    bool at_boss = h.lock_enemy && h.lock_enemy->big;
+    if (homing || h.lock_prop || at_boss) h.to = lock_point(h);
+
+    Vec2f p = lerp(h.from, h.to, h.progress);
+    double b = std::clamp(0.5 + 0.88 * h.arc, 0.035, 0.965);
+    if (h.flight_side < 0) b -= 1.0;
+    double x = double(p.x);
+    x = x + (b - x) * 0.89 * f;
+    if (at_boss) x = h.flight_side > 0 ? std::clamp(x, 0.015, 0.985) : std::clamp(x, -0.985, -0.015);
+    double depth = double(p.y) + f * (0.048 - 0.09 * std::fabs(h.arc));
+    if (extra && extra->floating()) depth += f * extra->float_arc();
+    h.p = point(x, depth);
+
+    if (h.progress >= 1.0) {
+      h.p = h.to;
+      if (lock_lost(h) || double(field_dist(lock_point(h), h.p)) > kit.aim_tolerance) {
+        WalkerPtr next = nearest(h.p, h.flight_side, h.hit, kit.aim_tolerance);
+        if (!next) {
+          homebound(h);
+          continue;
+        }
+        h.lock_enemy = next;
+        h.lock_prop = nullptr;
+      }
+      strike(h);
+    }
+  }
+}
+
+void Trial::strike(Hammer& h) {
+  if (h.lock_prop) {
+    PropPtr prop = h.lock_prop;
+    mine(prop, h.force);
+    signal_fx("hit", prop->p, 0.0);
+  } else {
+    WalkerPtr e = h.lock_enemy;
+    if (!h.struck(e->uid)) h.hit.push_back(e->uid);
+    if (frost_duration_ > 0 && !e->big) e->frost = frost_duration_;
+    hurt(e, h.force);
+    signal_fx("hit", e->p, 0.0);
+    arc_jump(h, *e);
+    if (extra) extra->impact(*this, h, *e);
+    if (forge.active && !h.child17) forge.pulse(*this, h, *e);
+  }
+  WalkerPtr next = h.jumps > 0 ? nearest(h.p, h.flight_side, h.hit, kit.retarget_reach) : nullptr;
+  if (next) {
+    h.jumps -= 1;
+    h.force *= kit.ricochet_damage;
+    bounces += 1;
+    signal_fx("bounce", h.p);
+    flight(h, next, nullptr, next->p.x > h.p.x ? 0.055 : -0.055);
+  } else {
+    homebound(h);
+  }
+}
+
+void Trial::arc_jump(Hammer& h, const Walker& struck) {
+  if (chain_power <= 0 || h.jumps <= 0) return;
+  WalkerPtr other = nearest(struck.p, h.flight_side, h.hit, kit.retarget_reach);
+  if (!other) return;
+  if (tick_no % 3 == 0) signal_fx("beam", struck.p, Beam{other->p, 0.0});
+  hurt(other, h.force * chain_power);
+}
+
+void Trial::homebound(Hammer& h) {
+  h.back = true;
+  h.lock_enemy = nullptr;
+  h.lock_prop = nullptr;
+  h.hit.clear();
+  h.force *= kit.return_damage;
+  h.progress = 0.0;
+}
+
+bool Trial::returning(Hammer& h, double dt) {
+  Vec2f hand = point(lane, 0.025);
+  double gap = double(field_dist(h.p, hand));
+  double pace = h.speed * kit.home_speed * dt;
+  if (gap <= pace + 0.017) {
+    // Caught: a hammer back in the hand strikes nothing more.
+    catches += 1;
+    return true;
+  }
+  h.p = lerp(h.p, hand, pace / gap);
+  if (h.home_hits > 0 && on_lane(h.p.x) == side()) {
+    WalkerPtr e = nearest(h.p, side(), h.hit, kit.return_reach);
+    if (e) {
+      hurt(e, h.force);
+      h.home_hits -= 1;
+      returned_hits += 1;
+      signal_fx("hit", e->p, 0.0);
+    }
+  }
+  return false;
+}
+
+// --- damage, rage and burst ------------------------------------------------------------
+
+void Trial::hurt(const WalkerPtr& enemy, double amount) {
+  if (!enemy || enemy->dead) return;
+  Walker& e = *enemy;
+  if (e.big)
+    amount = forge.scale_damage(*this, amount);
+  else if (e.seal > 0)
+    amount = forge.guard_hit(*this, e, amount);
+  e.hp -= amount;
+  if (!e.big && e.stagger == 0) e.stagger = 0.16;
+  e.flash = 0.074;
+  if (e.hp > 0) return;
+
+  e.dead = true;
+  chain += 1;
+  last_hit = t;
+  longest = std::max(longest, chain);
+  kos += 1;
+  points += e.big ? 1000 : 10 + std::min<int64_t>(10, chain / 10);
+  album_counts[e.kind] += 1;
+  signal_fx("pop", e.p, e.big);
+  charge(per_kill_);
+  if (e.big) {
+    cleared = true;
+    boss_hint.clear();
+    signal_fx("crown", e.p);
+  }
+}
+
+void Trial::charge(double value) {
+  if (boost > 0) return;
+  bool below = energy < rage_max_;
+  energy = std::min(rage_max_, energy + value);
+  if (below && energy >= rage_max_) signal_fx("ready", point(lane, 0.0));
+}
+
+void Trial::award(const std::string& text, Vec2f at) {
+  points += 100;
+  charge(per_loot_);
+  signal_fx("loot", at, text);
+}
+
+bool Trial::burst() {
+  if (energy < rage_max_ || boost > 0 || !result.empty()) return false;
+  blasts += 1;
+  boost = rage_duration_;
+  energy = 0.0;
+  ink.stop(*this, true);
+  signal_fx("burst", point(lane, 0.0));
+  int64_t track = side();
+  for (size_t i = 0; i < enemies.size(); ++i) {
+    WalkerPtr e = enemies[i];
+    if (!e->dead && !e->big && on_lane(e->p.x) == track && double(e->p.y) < 0.42) hurt(e, e->hp);
+  }
+  return true;
+}
+
+void Trial::mine(const PropPtr& prop, double amount) {
+  if (!prop || prop->dead) return;
+  Prop& p = *prop;
+  p.flash = 0.083;
+  if (p.type == "gate") {
+    panel_hits += 1;
+    p.hit += 1;
+    if (p.hit >= p.max) {
+      p.hit -= p.max;
+      p.n += 1;
+      // Both strength fields hold the current price, so the next level's
+      // price shows in `hp` as well.
+      p.max = p.hp = price(p.n);
+      signal_fx("stack", p.p, p.n);
+    }
+    return;
+  }
+  p.hp -= amount;
+  if (p.hp > 0.001) return;
+  p.dead = true;
+  signal_fx("break", p.p, p.type);
+  if (p.type == "rescue") {
+    saved = true;
+    charge(rage_max_);
+    signal_fx("freed", p.p, person_);
+  } else if (tier < 3) {
+    tier += 1;
+    std::string name = size_t(tier) < rules.tiers.size() ? rules.tiers[size_t(tier)] : "";
+    award(name + "   " + str_of(hammers) + " 把齐发", p.p);
+    signal_fx("form", p.p, tier);
+  } else {
+    hp = std::min(whole(rank.hp), hp + 1);
+    charge(100.0);
+    award("护盾修复 · 满能量", p.p);
+  }
+}
+
+void Trial::breach(const WalkerPtr& walker) {
+  walker->dead = true;
+  leaks += 1;
+  take_hit(walker->p, 1, "护盾 -1");
+}
+
+void Trial::take_hit(Vec2f at, int64_t damage, const std::string& message) {
+  if (invincible > 0) return;
+  invincible = i_time_;
+  damage_rule(at, damage, message);
+}
+
+void Trial::damage_rule(Vec2f at, int64_t damage, const std::string& message) {
+  chain = 0;
+  hp -= damage;
+  if (extra) extra->injury(*this);
+  if (hp <= 0 && aid_ready) {
+    const json& aid = jget(cargo_rules(), "aid");
+    aid_ready = false;
+    aid_used = true;
+    hp = std::min(whole(rank.hp), jint(aid, "restore", 1));
+    double protection = jnum(aid, "protection");
+    invincible = std::max(invincible, protection);
+    quake_immune_until_ = t + protection;
+    signal_fx("dodge", point(lane, 0.03));
+    signal_fx("loot", point(lane, 0.03), "急救包生效！护盾恢复至 " + str_of(hp));
+    return;
+  }
+  signal_fx("ouch", at, message);
+  if (hp <= 0) result = "breach";
+}
+
+void Trial::quake_tick() {
+  if (quake >= int64_t(quakes_.size())) return;
+  double q = quakes_[size_t(quake)];
+  if (q - t > safe_lead_) return;
+  int64_t safe = size_t(quake) < safe_.size() ? safe_[size_t(quake)] : 1;
+  if (danger == 0) {
+    danger = -safe;
+    signal_fx("warn", point(0.5 * double(safe), 0.1), safe);
+  }
+  warning = 1.0 - (q - t) / safe_lead_;
+  if (q - t > 0) return;
+  if (side() == danger) {
+    if (!(t < quake_immune_until_)) damage_rule(point(lane, 0.1), quake_hit_, "月震！护盾 -1");
+  } else {
+    charge(pick_bonus_);
+    signal_fx("dodge", point(lane, 0.02));
+  }
+  danger = 0;
+  warning = 0.0;
+  quake += 1;
+}
+
+// --- the module pick, gear and cargo ----------------------------------------------------
+
+void Trial::install(int64_t index) {
+  if (!perk.empty() || std::find(draft.begin(), draft.end(), index) == draft.end()) return;
+  if (index < 0 || size_t(index) >= perks_.size()) return;
+  const Perk& row = perks_[size_t(index)];
+  perk = row.key;
+  if (row.key == "arc") {
+    chain_power = row.value;
+  } else if (row.key == "return") {
+    extra_return = whole(row.value);
+  } else if (row.key == "heal") {
+    hp = std::min(whole(rank.hp), hp + whole(row.value));
+    charge(rage_max_);
+  } else if (row.key == "haste") {
+    rate = row.value;
+  } else if (row.key == "heavy") {
+    power_scale = row.value;
+  } else if (row.key == "more") {
+    split_hammer(point(lane, 0.02), whole(row.value));
+  }
+  signal_fx("mod", point(lane, 0.05), row.title);
+}
+
+void Trial::evolve() {
+  if (!forge.active || evolved) return;
+  evolved = true;
+  if (perk.empty()) perk = "evolution";
+  forge.mark("ascend", point(lane, 0.07), 0.2, 0.53);
+  signal_fx("hit", point(lane, 0.08), 0.21);
+}
+
+void Trial::equip(const std::string& path, int64_t grade) {
+  quality = std::clamp<int64_t>(grade, 0, 3);
+  path_id = quality >= 2 ? path : "";
+  forge.equip(path_id);
+  if (!forge.active) path_id = "";
+  forge.counter = forge.active && jbool(mission, "counter");
+}
+
+bool Trial::apply_cargo(const json& flags) {
+  if (id != 0 || jget(mission, "daily").is_object() || tick_no > 0) return false;
+  if (!flags.is_array() || flags.size() != 6) return false;
+  for (int64_t c : cargo_counts)
+    if (c == 1) return false;
+  bool any = false;
+  for (size_t i = 0; i < 6; ++i) {
+    cargo_counts[i] = to_int(flags[i]) > 0 ? 1 : 0;
+    any = any || cargo_counts[i] == 1;
+  }
+  if (!any) return true;
+  const json& c = cargo_rules();
+  if (cargo_counts[SPRING]) cargo_jumps_ = jint(jget(c, "spring"), "jumps");
+  if (cargo_counts[COIL]) {
+    if (homing) speed_factor_ = jnum(jget(c, "coil"), "duplicate_speed", 1.0);
+    homing = true;
+  }
+  if (cargo_counts[FROST]) {
+    const json& fr = jget(c, "frost");
+    if (part == "garden") {
+      frost_duration_ += jnum(fr, "duplicate_extension");
+    } else {
+      frost_duration_ = jnum(fr, "duration");
+      frost_slow_ = jnum(fr, "slow");
+    }
+  }
+  if (cargo_counts[SHIELD]) {
+    int64_t more = jint(jget(c, "shield"), "hp");
+    rank.hp += double(more);
+    hp += more;
+  }
+  if (cargo_counts[AID]) aid_ready = true;
+  if (cargo_counts[SPARK]) {
+    const json& sp = jget(c, "spark");
+    charge(jnum(sp, "energy"));
+    if (forge.active) forge.boost_damage(jnum(sp, "pulse_damage", 1.0));
+  }
+  return true;
+}
+
+}  // namespace qv

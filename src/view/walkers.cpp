@@ -1,0 +1,133 @@
+#include "view/walkers.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qv {
+
+double Walkers::smooth(double lo, double hi, double v) {
+  if (!(hi > lo)) return v < lo ? 0.0 : 1.0;
+  double u = std::clamp((v - lo) / (hi - lo), 0.0, 1.0);
+  return u * u * (3 - 2 * u);
+}
+
+Vec2 Walkers::hinge(Vec2 v, Vec2 pivot, float angle, float weight) {
+  Vec2 d = v - pivot;
+  float cs = std::cos(angle), sn = std::sin(angle);
+  Vec2 turned{d.x * cs - d.y * sn, d.x * sn + d.y * cs};
+  return (turned - d) * weight;
+}
+
+Vec2 Walkers::pose(Vec2 p, int kind, double t) const {
+  const double x = p.x, y = p.y;
+  const double a = std::fabs(x - 0.5);
+  const double sg = x > 0.5 ? 1.0 : -1.0;
+  const double s = std::sin(t), c = std::cos(t);
+  auto S = smooth;
+  Vec2 q = p;
+  auto add = [&](double dx, double dy) { q += Vec2{float(dx), float(dy)}; };
+  auto H = [&](double px, double py, double angle, double weight) {
+    q += hinge(p, {float(px), float(py)}, float(angle), float(weight));
+  };
+  switch (kind) {
+    case 0: {
+      double stomp = S(0.66, 0.94, y) * S(0.14, 0.27, a);
+      add(0.036 * sg * c * stomp, -0.083 * std::max(0.0, sg * s) * stomp);
+      H(0.5, 0.72, 0.096 * s, 1 - S(0.42, 0.77, y));
+      break;
+    }
+    case 1:
+    case 4: {
+      double curl = 1 - S(0.12, 0.51, x);
+      H(0.55, 0.67, 0.19 * std::sin(2 * t - 4.2 * x + 3 * y), curl);
+      add(0.085 * curl * c, 0);
+      H(0.68, 0.6, 0.21 * std::sin(t - 0.62), S(0.35, 0.7, 0.85 - y) * S(0.35, 0.7, x));
+      break;
+    }
+    case 2:
+    case 5: {
+      double tail = 1 - S(0.11, 0.4, y);
+      H(0.5, 0.33, 0.32 * std::sin(t - 0.63), tail);
+      H(0.5 + 0.28 * sg, 0.67, 0.58 * sg * c, S(0.245, 0.48, a) * S(0.38, 0.58, y));
+      break;
+    }
+    case 7: {
+      double flap = 1 - S(0.14, 0.45, y);
+      H(0.5 + 0.29 * sg, 0.33, 0.66 * sg * c, flap * S(0.19, 0.37, a));
+      add(0, 0.055 * s * (1 - S(0.1, 0.46, y)));
+      break;
+    }
+    case 3:
+    case 6:
+    case 8: {
+      double stride = S(0.7, 0.92, y);
+      add(0.055 * c * sg * stride, -0.122 * std::max(0.0, s * sg) * stride);
+      double shoulder = S(0.235, 0.42, a) * S(0.24, 0.58, y) * (1 - stride);
+      H(0.5 + 0.27 * sg, 0.52, 0.57 * s, shoulder);
+      if (kind != 3) H(0.5 + 0.14 * sg, 0.34, 0.27 * sg * std::sin(t - 0.8), 1 - S(0.075, 0.32, y));
+      break;
+    }
+    default:
+      break;
+  }
+  add(0, 0.026 * S(0.48, 0.76, y) * (1 - S(0.06, 0.23, a)) * std::sin(2 * t - 0.76));
+  return q;
+}
+
+Vec2 Walkers::to_mesh(Vec2 warped, Rect cell) {
+  float longer = std::max(cell.w, cell.h);
+  if (!(longer > 0)) return {0, 0};
+  return Vec2{(warped.x - 0.5f) * cell.w, (warped.y - 1.0f) * cell.h} / longer;
+}
+
+void Walkers::init(const Rect* cells, int count, Vec2 texture_size) {
+  cells_.assign(cells, cells + std::max(0, count));
+  size_ = texture_size;
+  links_.clear();
+  links_.reserve(N * N * 6);
+  for (int y = 0; y < N; ++y)
+    for (int x = 0; x < N; ++x) {
+      int a = SIDE * y + x;
+      links_.insert(links_.end(), {a, a + 1, a + SIDE, a + 1, a + SIDE + 1, a + SIDE});
+    }
+  bool sized = size_.x > 0 && size_.y > 0 && std::isfinite(size_.x) && std::isfinite(size_.y);
+  frames_.assign(cells_.size(), {});
+  for (size_t i = 0; i < cells_.size(); ++i) {
+    Rect cell = cells_[i];
+    for (int j = 0; j < COUNT; ++j) {
+      Mesh& m = frames_[i][j];
+      m.verts.resize(VERTICES);
+      m.uvs.resize(VERTICES);
+      double t = j * 2 * M_PI / COUNT;
+      for (int y = 0; y <= N; ++y)
+        for (int x = 0; x <= N; ++x) {
+          Vec2 g{float(x) / N, float(y) / N};
+          int k = SIDE * y + x;
+          m.verts[k] = to_mesh(pose(g, int(i), t), cell);
+          m.uvs[k] = sized ? Vec2{(cell.x + g.x * cell.w) / size_.x, (cell.y + g.y * cell.h) / size_.y} : Vec2{};
+        }
+    }
+  }
+}
+
+int Walkers::frame_index(double phase) {
+  if (!std::isfinite(phase)) return 0;
+  double f = std::fmod(phase, 1.0);
+  if (f < 0) f += 1.0;
+  return std::clamp(int(std::floor(f * COUNT)), 0, COUNT - 1);
+}
+
+Transform2D Walkers::placement(Vec2 feet, float w, float roll, float squish, bool flip) {
+  return Transform2D::make(feet, roll, {(flip ? -w : w) / squish, w * squish});
+}
+
+void Walkers::draw(CanvasItem& canvas, const TextureRef& sheet, int kind, double phase, Vec2 feet, float w,
+                   float roll, float squish, Color col, bool flip) const {
+  if (kind < 0 || size_t(kind) >= frames_.size() || !sheet || !sheet->valid()) return;
+  if (!(w > 0) || !std::isfinite(w) || !(squish > 0) || !std::isfinite(squish) || !std::isfinite(roll)) return;
+  if (!std::isfinite(feet.x) || !std::isfinite(feet.y)) return;
+  const Mesh& m = frames_[kind][frame_index(phase)];
+  canvas.draw_mesh(sheet, m.verts, m.uvs, links_, placement(feet, w, roll, squish, flip), col);
+}
+
+}  // namespace qv

@@ -1,0 +1,65 @@
+// The monster rig without bones: each sheet cell is laid on a grid, a per-kind
+// warp bends the grid through one walking cycle, and the cycle is baked into
+// meshes once, so drawing a monster is one mesh draw of the frame its gait shows.
+#pragma once
+#include <array>
+#include <vector>
+
+#include "platform/canvas_item.h"
+
+namespace qv {
+
+class Walkers {
+ public:
+  static constexpr int COUNT = 28;  // frames per walking cycle
+  static constexpr int N = 16;      // grid cells per side
+  static constexpr int SIDE = N + 1;
+  static constexpr int VERTICES = SIDE * SIDE;
+
+  // One baked frame: vertices in units of the cell's longer side, origin at the
+  // bottom centre of the cell, y down; texture coordinates on the whole sheet.
+  struct Mesh {
+    std::vector<Vec2> verts, uvs;
+  };
+
+  virtual ~Walkers() = default;
+
+  // Bakes COUNT frames for every cell rectangle (sheet pixels; index = kind) with the
+  // `pose` in force. A zero-sized sheet gives texture coordinates of 0 instead of a
+  // division by zero; drawing with such a sheet shows nothing anyway.
+  void init(const Rect* cells, int count, Vec2 texture_size);
+
+  // The displacement that turns v about pivot by angle, scaled by weight.
+  static Vec2 hinge(Vec2 v, Vec2 pivot, float angle, float weight);
+  // Warped position of grid point p (cell units 0..1) of kind at cycle time t (radians).
+  virtual Vec2 pose(Vec2 p, int kind, double t) const;
+
+  // The frame a phase shows: its positive fractional part times COUNT, always in
+  // 0..COUNT-1 (a phase that is not finite shows frame 0).
+  static int frame_index(double phase);
+  // feet: canvas point of the cell's bottom centre; w: on-screen length of the cell's
+  // longer side; squish above 1 is taller and thinner; roll in radians.
+  static Transform2D placement(Vec2 feet, float w, float roll, float squish, bool flip);
+  // Draws nothing for an unknown kind, a missing or empty sheet, or a size or squish
+  // that is zero or not finite. Modulate components above 1 brighten.
+  void draw(CanvasItem& canvas, const TextureRef& sheet, int kind, double phase, Vec2 feet, float w, float roll,
+            float squish, Color col, bool flip) const;
+
+  // 0 below lo, 1 above hi, 3u^2 - 2u^3 between.
+  static double smooth(double lo, double hi, double v);
+
+  const std::vector<std::array<Mesh, COUNT>>& frames() const { return frames_; }
+  const std::vector<int>& links() const { return links_; }
+  const std::vector<Rect>& cells() const { return cells_; }
+  Vec2 texture_size() const { return size_; }
+  // A mesh vertex of grid point `warped` for a cell of this size.
+  static Vec2 to_mesh(Vec2 warped, Rect cell);
+
+ private:
+  std::vector<std::array<Mesh, COUNT>> frames_;
+  std::vector<int> links_;
+  std::vector<Rect> cells_;
+  Vec2 size_;
+};
+
+}  // namespace qv

@@ -1,0 +1,223 @@
+#include "frame/locale_pack.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/files.h"
+
+namespace qv {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string FIXTURES = std::string(QV_SOURCE_DIR) + "/tests/fixtures/locale/";
+
+struct Case {
+  std::string source, english, japanese;
+};
+
+class LocalePackTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    files::set_data_root(QV_DATA);
+    Lang::reload();
+    Lang::set_lang("zh");
+  }
+  static void use_table(const std::string& root) {
+    files::set_data_root(root);
+    Lang::reload();
+  }
+  static void expect_cases(const std::vector<Case>& cases) {
+    for (const Case& c : cases) {
+      Lang::set_lang("en");
+      EXPECT_EQ(Lang::localize(c.source), c.english) << c.source;
+      Lang::set_lang("ja");
+      EXPECT_EQ(Lang::localize(c.source), c.japanese) << c.source;
+    }
+  }
+};
+
+// The game's own table: numbers, several placeholders in one key, blanks squeezed
+// before matching, and known phrases joined with the text between them.
+TEST_F(LocalePackTest, GameTablePatterns) {
+  use_table(std::string(QV_SOURCE_DIR) + "/data");
+  expect_cases({
+      {"第 07 站", "Station 07", "第07ステーション"},
+      {"继续营救   ·   第 07 站", "Continue · Station 07", "救出の続き・第07ステーション"},
+      {"信号 2/3 · 通往第 08 站", "Signals 2/3 · to Station 08", "信号 2/3・第08ステーションへ"},
+      {"档案  12", "Archive 12", "記録 12"},
+      {"推荐  05", "Next 05", "おすすめ 05"},
+      {"城堡 Lv.3", "Castle Lv.3", "城 Lv.3"},
+      {"先去第 09 站收集新信号。", "Collect new signals at Station 09 first.",
+       "先に第09ステーションで新しい信号を集めよう。"},
+      {"05   月面巡逻 · 05", "05 Moon Patrol · 05", "05 月面パトロール・05"},
+      {"难度  Normal", "Difficulty Normal", "難易度 Normal"},
+      {"先救阿栗，修好机修间    ·    新站首胜点亮信号",
+       "Rescue Ali, fix the repair bay · First wins at new stations light signals",
+       "まずアリを救って整備室を直そう · 新ステーション初勝利で信号点灯"},
+  });
+}
+
+// Every Chinese text that the title, the map and the kit sheet draw has both translations.
+TEST_F(LocalePackTest, GameTextsAreTranslated) {
+  use_table(std::string(QV_SOURCE_DIR) + "/data");
+  const char* texts[] = {
+      "月面夜班", "绘图工具", "出发", "月面夜班 · 守住双车道", "设置 · 更新", "白天造飞锤，夜里救伙伴，回家建城堡！",
+      "全员归队   ·   继续巡逻月球", "继续营救   ·   第 01 站", "返回月球", "出发去月球", "主页", "选关", "档案  0",
+      "推荐  01", "难度  ", "城堡 Lv.1", "月背日测", "日测 · 试打", "合成图鉴", "拖动旋转月球", "主线", "巡逻",
+      "12   月面巡逻 · 12", "阿栗", "火花姐", "换人", "定位推荐站点", "挑战月蚀绝境", "进入白班工坊",
+      "先去第 03 站收集新信号。", "试战不入库，不消耗，保留主线进度。", "全员归队 · 月面巡逻",
+      "修好观星台，接团团回家", "先救阿栗，修好机修间", "信号已锁定 · 第 08 站", "信号 1/3 · 通往第 08 站",
+      "全员归队 · 月面巡逻    ·    新站首胜点亮信号", "静音", "声音"};
+  auto has_han = [](const std::string& s) {
+    for (std::size_t i = 0; i + 2 < s.size(); ++i) {
+      unsigned char a = s[i], b = s[i + 1];
+      if (a >= 0xE4 && a <= 0xE9 && (a != 0xE4 || b >= 0xB8)) return true;
+    }
+    return false;
+  };
+  for (std::string s : texts) {
+    Lang::set_lang("en");
+    std::string en = Lang::localize(s);
+    EXPECT_FALSE(has_han(en)) << s << " -> " << en;
+    Lang::set_lang("ja");
+    EXPECT_NE(Lang::localize(s), s) << s;
+  }
+}
+
+// Placeholders of every kind, segmentation and the English joining rules, on a small table.
+TEST_F(LocalePackTest, FixturePhrases) {
+  use_table(FIXTURES + "phrases");
+  expect_cases({
+      {"快跑", "Run", "走れ"},
+      {"快跑现在", "Run now", "走れ今"},
+      {"快跑吧", "Run!", "走れよ"},
+      {"（快跑）", "(Run)", "（走れ）"},
+      {"月面巡逻快跑", "Moon Patrol Run", "月面パトロール走れ"},
+      {"月面快跑", "lunar Run", "月面走れ"},
+      {"  准备\t\t出发  ", "Get set, go", "用意、出発"},
+      {"第 07 站", "Station 07", "第07駅"},
+      {"阿栗的锤子", "Ali's hammer", "アリのハンマー"},
+      {"火花的锤子", "火花's hammer", "火花のハンマー"},
+      // A text placeholder inside a key takes the shortest text, at its end all that is left.
+      {"把锤子交给阿栗交给快跑", "Give hammer to Ali交给 Run", "ハンマーをアリ交给走れに渡す"},
+      {"再来快跑现在", "Again: Run now", "もう一度：走れ今"},
+      {"伤害+15%", "Damage +15%", "ダメージ+15%"},
+      {"伤害15%", "Damage 15%", "ダメージ15%"},
+      {"冷却2.5秒", "Cooldown 2.5s", "クール2.5秒"},
+      {"冷却2秒", "冷却2秒", "冷却2秒"},
+      {"暴击30%", "Crit 30%", "会心30%"},
+      {"12连击", "12 combo", "12コンボ"},
+      {"快跑12连击", "Run 12 combo", "走れ12コンボ"},
+      {"城堡 Lv.3", "Castle Lv.3", "城 Lv.3"},
+      {"城堡 Lvx3", "城堡 Lvx3", "城堡 Lvx3"},  // the point of a key is a point, not any character
+      {"未知，快跑", "未知, Run", "未知，走れ"},
+      {"快跑。现在！", "Run. now!", "走れ。今！"},
+      {"快跑：现在", "Run: now", "走れ：今"},
+      {"快跑3", "Run 3", "走れ3"},
+      {"新版2", "New v2", "新版2"},
+      {"快跑\n现在", "Run\nnow", "走れ\n今"},
+      {"😀快跑😀", "😀 Run😀", "😀走れ😀"},
+  });
+}
+
+// Keys of placeholders alone, translations with other placeholders than their key,
+// and entries that are not two texts are left out of the table.
+TEST_F(LocalePackTest, RefusedKeys) {
+  use_table(FIXTURES + "phrases");
+  expect_cases({
+      {"未知", "未知", "未知"},
+      {"未知7", "未知7", "未知7"},
+      {"坏5", "坏5", "坏5"},
+      {"半", "半", "半"},
+      {"数", "数", "数"},
+  });
+}
+
+TEST_F(LocalePackTest, TextsLeftAlone) {
+  use_table(FIXTURES + "phrases");
+  Lang::set_lang("en");
+  for (std::string s : {"", "Go!", "日本語", "English", "中文", "スタート快跑", "快跑です"})
+    EXPECT_EQ(Lang::localize(s), s);
+  Lang::set_lang("zh");
+  for (std::string s : {"快跑", "未知，快跑！", "第 07 站"}) EXPECT_EQ(Lang::localize(s), s);
+  Lang::set_lang("fr");
+  EXPECT_EQ(Lang::lang(), "zh");
+}
+
+TEST_F(LocalePackTest, CacheIsBoundedAndFollowsTheLanguage) {
+  use_table(FIXTURES + "phrases");
+  Lang::set_lang("en");
+  for (std::size_t i = 0; i < Lang::CACHE_LIMIT; ++i) Lang::localize("未知" + std::to_string(i));
+  EXPECT_EQ(Lang::cache_size(), Lang::CACHE_LIMIT);
+  Lang::localize("Go");  // nothing to translate, nothing cached
+  Lang::localize("未知0");
+  EXPECT_EQ(Lang::cache_size(), Lang::CACHE_LIMIT);
+  EXPECT_EQ(Lang::localize("快跑现在"), "Run now");
+  EXPECT_EQ(Lang::cache_size(), 1u);
+  Lang::set_lang("en");
+  EXPECT_EQ(Lang::cache_size(), 1u);
+  Lang::set_lang("ja");
+  EXPECT_EQ(Lang::cache_size(), 0u);
+  EXPECT_EQ(Lang::localize("快跑现在"), "走れ今");
+}
+
+// A missing table is looked for once: a file that appears later is not read
+// until the table is reloaded.
+TEST_F(LocalePackTest, MissingTableIsReadOnce) {
+  fs::path dir = fs::temp_directory_path() / ("qv_locale_" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "config");
+  use_table(dir.string());
+  Lang::set_lang("en");
+  EXPECT_EQ(Lang::localize("快跑"), "快跑");
+  fs::copy_file(FIXTURES + "phrases/config/locale_ui.json", dir / "config/locale_ui.json");
+  EXPECT_EQ(Lang::localize("快跑现在"), "快跑现在");
+  Lang::reload();
+  EXPECT_EQ(Lang::localize("快跑现在"), "Run now");
+  fs::remove_all(dir);
+}
+
+// Broken text and a JSON array give an empty table; the punctuation rules still apply.
+TEST_F(LocalePackTest, UnreadableTables) {
+  for (std::string root : {"broken", "listed"}) {
+    use_table(FIXTURES + root);
+    Lang::set_lang("en");
+    EXPECT_EQ(Lang::localize("快跑"), "快跑") << root;
+    EXPECT_EQ(Lang::localize("未知，快跑！"), "未知, 快跑!") << root;
+  }
+}
+
+TEST_F(LocalePackTest, MalformedUtf8IsReturnedAsItCame) {
+  use_table(FIXTURES + "phrases");
+  Lang::set_lang("en");
+  const std::string bad[] = {
+      "\xff快跑",          // never a UTF-8 byte
+      "快跑\xe5\xbf",      // cut in the middle of a character
+      "快\x80跑",          // stray continuation byte
+      "\xc0\xaf快跑",      // overlong slash
+      "\xe0\x80\xaf快跑",  // overlong, three bytes
+      "\xed\xa0\x80快跑",  // surrogate
+      "\xf4\x90\x80\x80快跑",  // above U+10FFFF
+  };
+  for (const std::string& s : bad) EXPECT_EQ(Lang::localize(s), s);
+  EXPECT_EQ(Lang::cache_size(), 0u);
+}
+
+// A text placeholder hands its capture to the translator again; a deep chain of
+// them stops nesting instead of exhausting the stack.
+TEST_F(LocalePackTest, DeepNestingStops) {
+  use_table(FIXTURES + "phrases");
+  Lang::set_lang("en");
+  std::string s;
+  for (int i = 0; i < 5000; ++i) s += "再来";
+  std::string out = Lang::localize(s + "快跑");
+  EXPECT_EQ(out.rfind("Again: Again: ", 0), 0u);
+  EXPECT_NE(out.find("再来"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace qv

@@ -1,0 +1,239 @@
+#include "frame/quorvane.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/files.h"
+
+namespace qv {
+namespace {
+
+namespace fs = std::filesystem;
+
+class RootTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    files::set_data_root(QV_DATA);
+    dir = fs::temp_directory_path() / ("qv_root_" + std::to_string(::getpid()) + "_" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    files::set_user_dir(dir.string());
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  std::shared_ptr<Quorvane> started(bool playback = true) {
+    auto root = std::make_shared<Quorvane>();
+    root->playback = playback;
+    auto err = root->startup();
+    EXPECT_FALSE(err) << *err;
+    return root;
+  }
+
+  // A campaign night on station 1, ready to step.
+  void begin_night(Quorvane& root) {
+    root.stage = Plan::plan(*root.settings, root.route, 1, root.difficulty, {}, 0);
+    root.race = std::make_shared<Trial>();
+    root.race->setup(root.stage, 0, 0);
+    root.state = "live";
+  }
+
+  fs::path dir;
+};
+
+TEST_F(RootTest, ResizeLetterboxesTheCanvas) {
+  auto root = started();
+  struct Case { int w, h; float factor; Rect frame; Vec2 at; } cases[] = {
+      {540, 960, 1, {0, 0, 540, 960}, {0, 0}},
+      {1080, 1920, 2, {0, 0, 540, 960}, {0, 0}},
+      {1000, 1000, 1000.0f / 960, {-210, 0, 960, 960}, {218.75f, 0}},
+      {540, 1160, 1, {0, -100, 540, 1160}, {0, 100}},
+  };
+  for (auto c : cases) {
+    root->resize(c.w, c.h);
+    EXPECT_FLOAT_EQ(root->scale.x, c.factor);
+    EXPECT_NEAR(root->position.x, c.at.x, 1e-3);
+    EXPECT_NEAR(root->position.y, c.at.y, 1e-3);
+    EXPECT_NEAR(root->frame.x, c.frame.x, 1e-3) << c.w << "x" << c.h;
+    EXPECT_NEAR(root->frame.y, c.frame.y, 1e-3);
+    EXPECT_NEAR(root->frame.w, c.frame.w, 1e-3);
+    EXPECT_NEAR(root->frame.h, c.frame.h, 1e-3);
+  }
+}
+
+TEST_F(RootTest, GameSpeedFollowsStateStarsAndDaily) {
+  auto root = started();
+  root->night_rate = 3;
+  root->level = 4;
+  root->state = "live";
+  EXPECT_DOUBLE_EQ(root->speed(), 1.5);  // no stars yet: 2x needs a cleared station
+  (*root->save_data)["stars_4"] = 2;
+  EXPECT_DOUBLE_EQ(root->speed(), 2.0);
+  root->daily.active = true;
+  EXPECT_DOUBLE_EQ(root->speed(), 1.0);
+  root->daily.active = false;
+  for (const char* s : {"ready", "map", "draft", "pause"}) {
+    root->state = s;
+    EXPECT_DOUBLE_EQ(root->speed(), 1.0) << s;
+  }
+  root->night_rate = 1;
+  root->state = "live";
+  EXPECT_DOUBLE_EQ(root->speed(), 1.25);
+}
+
+TEST_F(RootTest, LongFramesAreCappedAndStepsNeverDrift) {
+  auto root = started();
+  begin_night(*root);
+  root->night_rate = 3;
+  (*root->save_data)["stars_1"] = 3;
+  root->level = 1;
+  root->frame_tick(0.5);  // capped at 0.1 s, at 2x: 0.2 s of game time
+  EXPECT_EQ(root->race->tick_no, 12);
+  EXPECT_NEAR(root->clock, 0.2, 1e-12);
+  for (int i = 0; i < 600; ++i) root->frame_tick(1.0 / 60.0);  // 2x: two steps a frame, exactly
+  EXPECT_EQ(root->race->tick_no, 12 + 1200);
+  EXPECT_LT(root->bank, 1.0 / 60.0);
+}
+
+TEST_F(RootTest, PauseFreezesTheClockAndTheNight) {
+  auto root = started();
+  begin_night(*root);
+  root->frame_tick(0.05);
+  int64_t steps = root->race->tick_no;
+  double clock = root->clock;
+  root->state = "pause";
+  root->frame_tick(0.05);
+  EXPECT_EQ(root->race->tick_no, steps);
+  EXPECT_DOUBLE_EQ(root->clock, clock);
+  for (const char* s : {"draft", "end"}) {
+    root->state = s;
+    root->frame_tick(0.05);
+    EXPECT_GT(root->clock, clock) << s;
+    clock = root->clock;
+  }
+}
+
+TEST_F(RootTest, TheCorePickStopsTheFrameAndDropsTheBank) {
+  auto root = started();
+  begin_night(*root);
+  double draft_at = jnum(root->book, "draft_at", 0);
+  ASSERT_GT(draft_at, 0);
+  // Run to just before the pick, then a long frame that crosses it.
+  while (root->race->t + 0.05 < draft_at && root->state == "live") root->frame_tick(1.0 / 60.0);
+  ASSERT_EQ(root->state, "live");
+  root->frame_tick(0.1);
+  EXPECT_EQ(root->state, "draft");
+  EXPECT_DOUBLE_EQ(root->bank, 0);
+  EXPECT_GE(root->race->t, draft_at);
+  EXPECT_LT(root->race->t, draft_at + 1.5 / 60);
+  EXPECT_EQ(root->control, -1);
+}
+
+TEST_F(RootTest, TheRunInWalksToTheAim) {
+  auto root = started();
+  begin_night(*root);
+  root->state = "ready";
+  root->ready_time = 0.5;
+  root->race->lane = -0.5;
+  root->race->aim = 0.5;
+  root->frame_tick(0.1);
+  double step = 0.1 * jnum(jget(*root->settings, "quorvane"), "speed", 0);
+  EXPECT_NEAR(root->race->lane, std::min(0.5, -0.5 + step), 1e-9);
+  for (int i = 0; i < 5; ++i) root->frame_tick(0.1);
+  EXPECT_EQ(root->state, "live");
+  EXPECT_EQ(root->race->tick_no, 0);  // the run-in never steps the model
+}
+
+TEST_F(RootTest, UnreadableSavesAreKeptAsideAndTheGameStartsEmpty) {
+  int n = 0;
+  for (const char* text : {"[1, 2, 3]", "{broken", "\"text\"", ""}) {
+    std::ofstream(files::user_path("rescue.json")) << text;
+    auto root = started(false);
+    EXPECT_TRUE(root->save_data->is_object()) << text;
+    EXPECT_TRUE(root->save_data->empty()) << text;
+    EXPECT_FALSE(files::exists(files::user_path("rescue.json"))) << text;
+    bool kept = false;
+    for (auto& e : fs::directory_iterator(dir)) {
+      if (e.path().filename().string().rfind("rescue.json.unreadable-", 0) != 0) continue;
+      std::ifstream in(e.path());
+      std::string body((std::istreambuf_iterator<char>(in)), {});
+      kept = kept || body == text;
+      fs::remove(e.path());
+    }
+    EXPECT_TRUE(kept) << text;
+    ++n;
+  }
+  EXPECT_EQ(n, 4);
+}
+
+TEST_F(RootTest, SettingsAreClampedOnLoadAndWrittenBack) {
+  std::ofstream(files::user_path("rescue.json"))
+      << R"({"language": "ja", "night_rate": 99, "rank": 5, "chatter": 2.7, "bgm": 7, "sound": false,
+             "speech_gain": -3, "support": 1e300, "mystery": {"kept": [1, 2]}})";
+  auto root = started(false);
+  EXPECT_EQ(Lang::lang(), "ja");
+  EXPECT_EQ(root->voice_lang, "ja");  // defaults to the text language
+  EXPECT_EQ(root->night_rate, 3);
+  EXPECT_EQ(root->difficulty, 1);
+  EXPECT_EQ(root->chatter, 2);
+  EXPECT_DOUBLE_EQ(root->music_gain, 1.0);
+  EXPECT_DOUBLE_EQ(root->voice_gain, 0.0);
+  EXPECT_TRUE(root->muted);
+  EXPECT_EQ(root->support, 0);  // no residents yet
+
+  root->audio_toggle();
+  root->music_gain = 0.05;
+  root->change_volume(0, -0.1);
+  EXPECT_DOUBLE_EQ(root->music_gain, 0.0);
+  root->voice_gain = 0.95;
+  root->change_volume(2, 0.1);
+  EXPECT_DOUBLE_EQ(root->voice_gain, 1.0);
+
+  json saved = parse_json(*files::read_text(files::user_path("rescue.json")));
+  EXPECT_EQ(saved["sound"], true);
+  EXPECT_EQ(saved["bgm"], 0.0);
+  EXPECT_EQ(saved["language"], "ja");
+  EXPECT_EQ(saved["rank"], 1);
+  EXPECT_EQ(saved["mystery"], json::parse(R"({"kept": [1, 2]})"));
+  Lang::set_lang("zh");
+}
+
+TEST_F(RootTest, LanguageOutsideTheThreeIsChinese) {
+  std::ofstream(files::user_path("rescue.json")) << R"({"language": "fr", "voice_language": "de"})";
+  auto root = started(false);
+  EXPECT_EQ(Lang::lang(), "zh");
+  EXPECT_EQ(root->voice_lang, "zh");
+  EXPECT_DOUBLE_EQ(Quorvane::gain_db(0), -80);
+  EXPECT_NEAR(Quorvane::gain_db(0.5), -6.0206, 1e-4);
+}
+
+TEST_F(RootTest, PlaybackNeverReadsTheSave) {
+  std::ofstream(files::user_path("rescue.json")) << R"({"language": "ja"})";
+  auto root = started(true);
+  EXPECT_TRUE(root->save_data->empty());
+  EXPECT_EQ(root->state, "title");  // no intro film either
+  root->persist();
+  std::ifstream in(files::user_path("rescue.json"));
+  std::string text((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(text, R"({"language": "ja"})");
+}
+
+TEST_F(RootTest, MissingConfigurationStopsStartUpWithOneLine) {
+  fs::path data = dir / "data";
+  fs::create_directories(data / "config");
+  files::set_data_root(data.string());
+  auto root = std::make_shared<Quorvane>();
+  root->playback = true;
+  auto err = root->startup();
+  ASSERT_TRUE(err);
+  EXPECT_NE(err->find("config/trials.json"), std::string::npos) << *err;
+  std::ofstream(data / "config" / "trials.json") << "[]";
+  err = root->startup();
+  ASSERT_TRUE(err);
+  EXPECT_NE(err->find("config/trials.json"), std::string::npos) << *err;
+}
+
+}  // namespace
+}  // namespace qv

@@ -1,0 +1,296 @@
+#include <cmath>
+
+#include "gl_fixture.h"
+#include "platform/font.h"
+
+namespace qv::test {
+namespace {
+
+const Color RED{1, 0, 0}, GREEN{0, 1, 0}, BLUE{0, 0, 1}, WHITE{1, 1, 1};
+
+TextureRef quadrants() {
+  Image img(2, 2);
+  img.set_pixel(0, 0, RED);
+  img.set_pixel(1, 0, GREEN);
+  img.set_pixel(0, 1, BLUE);
+  img.set_pixel(1, 1, WHITE);
+  return Texture::from_image(img, false);
+}
+
+TextureRef solid(Color c, int w = 4, int h = 4) {
+  Image img(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) img.set_pixel(x, y, c);
+  return Texture::from_image(img, false);
+}
+
+FontRef intl() {
+  static FontRef f = Font::load("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc", 0);
+  return f;
+}
+
+TEST_F(RenderTest, ShapesHaveTheirColoursWhereDrawn) {
+  Image img = frame([](Painter& p) {
+    p.draw_circle({60, 60}, 20, RED);
+    p.draw_line({10, 130}, {240, 130}, GREEN, 4, true);
+    p.draw_polyline_colors({{10, 160}, {120, 160}, {240, 160}}, {RED, RED, BLUE}, 6);
+    p.draw_arc({190, 60}, 30, 0, 3.14159f, 16, BLUE, 4, true);
+    StyleBox box = panel(RED, 8, BLUE, 4);
+    p.draw_style_box(box, {20, 190, 100, 50});
+  });
+  EXPECT_TRUE(pixel_is(img, 60, 60, 255, 0, 0));        // disc centre
+  EXPECT_TRUE(pixel_is(img, 60, 85, 0, 0, 0));          // just outside the disc
+  EXPECT_TRUE(pixel_is(img, 120, 130, 0, 255, 0));      // on the line
+  EXPECT_TRUE(pixel_is(img, 120, 136, 0, 0, 0));        // beside it
+  EXPECT_TRUE(pixel_is(img, 60, 160, 255, 0, 0));       // polyline, first colour
+  EXPECT_TRUE(pixel_is(img, 230, 160, 21, 0, 234, 6));  // polyline, fading into the last colour
+  EXPECT_TRUE(pixel_is(img, 190, 90, 0, 0, 255));       // bottom of the half arc (angles turn toward +y)
+  EXPECT_TRUE(pixel_is(img, 190, 30, 0, 0, 0));         // the other half is not drawn
+  EXPECT_TRUE(pixel_is(img, 70, 215, 255, 0, 0));       // box fill
+  EXPECT_TRUE(pixel_is(img, 22, 215, 0, 0, 255));       // box border
+  EXPECT_TRUE(pixel_is(img, 21, 191, 0, 0, 0, 40));     // the rounded corner leaves the corner pixel out
+}
+
+TEST_F(RenderTest, ShadowsSitUnderTheBoxAndFadeOut) {
+  Image img = frame([](Painter& p) {
+    StyleBox box = panel(WHITE, 4);
+    box.shadow = RED;
+    box.shadow_size = 8;
+    box.shadow_offset = {0, 20};
+    p.draw_style_box(box, {50, 50, 100, 60});
+  });
+  EXPECT_TRUE(pixel_is(img, 100, 80, 255, 255, 255));
+  EXPECT_TRUE(pixel_is(img, 100, 125, 255, 0, 0));  // below the box, inside the offset shadow
+  int mid = img.at(100, 134)[0], far = img.at(100, 139)[0];
+  EXPECT_GT(mid, 30);
+  EXPECT_LT(mid, 225);
+  EXPECT_LT(far, mid);
+}
+
+TEST_F(RenderTest, ConcavePolygonsAndPerVertexColours) {
+  Image img = frame([](Painter& p) {
+    // An L: the notch at the top right must stay empty.
+    p.draw_colored_polygon({{20, 20}, {60, 20}, {60, 80}, {120, 80}, {120, 120}, {20, 120}}, GREEN);
+    p.draw_polygon({{150, 150}, {250, 150}, {250, 250}, {150, 250}}, {RED, RED, BLUE, BLUE});
+  });
+  EXPECT_TRUE(pixel_is(img, 40, 50, 0, 255, 0));
+  EXPECT_TRUE(pixel_is(img, 100, 100, 0, 255, 0));
+  EXPECT_TRUE(pixel_is(img, 100, 50, 0, 0, 0));
+  EXPECT_TRUE(pixel_is(img, 200, 152, 250, 0, 5, 8));
+  EXPECT_TRUE(pixel_is(img, 200, 200, 128, 0, 128, 6));
+}
+
+TEST_F(RenderTest, TexturesRegionsAndMeshes) {
+  TextureRef quad = quadrants();
+  Image strip(4, 1);
+  strip.set_pixel(0, 0, RED);
+  strip.set_pixel(1, 0, GREEN);
+  strip.set_pixel(2, 0, BLUE);
+  strip.set_pixel(3, 0, WHITE);
+  TextureRef sheet = Texture::from_image(strip, false);
+  TextureRef blue = Texture::region(sheet, {2, 0, 1, 1});
+  TextureRef tone = solid({0.4f, 0.2f, 0.1f});
+  Image img = frame([&](Painter& p) {
+    p.draw_texture_rect(quad, {0, 0, 100, 100});
+    p.draw_texture_rect_region(sheet, {110, 0, 40, 40}, {1, 0, 1, 1});  // the green texel
+    p.draw_texture_rect(blue, {160, 0, 40, 40});                         // a clipped region: no neighbours bleed in
+    p.draw_polygon({{210, 0}, {250, 0}, {250, 40}, {210, 40}}, {WHITE}, {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, blue);
+    // Modulate 3 saturates 0.4 and 0.2 but not 0.1; the mesh transform moves it.
+    p.draw_mesh(tone, {{0, 0}, {40, 0}, {40, 40}, {0, 40}}, {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {0, 1, 2, 0, 2, 3},
+                Transform2D::translate({10, 150}), {3, 3, 3, 1});
+  });
+  // Pixels whose centres fall at or outside the texel centres read one texel only.
+  EXPECT_TRUE(pixel_is(img, 24, 24, 255, 0, 0));
+  EXPECT_TRUE(pixel_is(img, 75, 24, 0, 255, 0));
+  EXPECT_TRUE(pixel_is(img, 24, 75, 0, 0, 255));
+  EXPECT_TRUE(pixel_is(img, 75, 75, 255, 255, 255));
+  EXPECT_TRUE(pixel_is(img, 130, 20, 0, 255, 0));
+  EXPECT_TRUE(pixel_is(img, 161, 1, 0, 0, 255));
+  EXPECT_TRUE(pixel_is(img, 198, 38, 0, 0, 255));
+  EXPECT_TRUE(pixel_is(img, 230, 20, 0, 0, 255));
+  EXPECT_TRUE(pixel_is(img, 30, 170, 255, 153, 77));
+  EXPECT_TRUE(pixel_is(img, 5, 170, 0, 0, 0));
+}
+
+TEST_F(RenderTest, TextHasInkInsideItsMeasuredBox) {
+  FontRef font = intl();
+  ASSERT_TRUE(font);
+  const std::string s = "Hi 营救日本";
+  Vec2 base(20, 100);
+  float size = 24;
+  Image img = frame([&](Painter& p) { p.draw_string(font, base, s, size, WHITE); });
+  float w = font->string_width(s, size);
+  int ink_in = 0, ink_out = 0;
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) {
+      if (img.at(x, y)[0] < 128) continue;
+      bool in = x >= base.x - 2 && x <= base.x + w + 2 && y >= base.y - font->ascent(size) - 2 &&
+                y <= base.y + font->descent(size) + 2;
+      (in ? ink_in : ink_out)++;
+    }
+  EXPECT_GT(ink_in, 150);
+  EXPECT_EQ(ink_out, 0);
+  // The last ideograph reaches into the last em of the measured width.
+  int right_ink = 0;
+  for (int y = 70; y < 110; ++y)
+    for (int x = int(base.x + w - size); x < int(base.x + w); ++x) right_ink += img.at(x, y)[0] > 128;
+  EXPECT_GT(right_ink, 20);
+}
+
+TEST_F(RenderTest, OutlinedTextIsWiderThanTheText) {
+  FontRef font = intl();
+  ASSERT_TRUE(font);
+  auto ink_width = [&](bool outline) {
+    Image img = frame([&](Painter& p) {
+      if (outline) p.draw_string_outline(font, {40, 100}, "I", 40, 4, WHITE);
+      else p.draw_string(font, {40, 100}, "I", 40, WHITE);
+    });
+    int n = 0;
+    for (int x = 0; x < W; ++x) n += img.at(x, 85)[0] > 128;
+    return n;
+  };
+  int plain = ink_width(false), outlined = ink_width(true);
+  EXPECT_GT(plain, 2);
+  EXPECT_NEAR(outlined, plain + 8, 2);
+}
+
+TEST_F(RenderTest, MaterialsBlendAsNamed) {
+  Image half(2, 1);
+  half.set_pixel(0, 0, {1, 1, 1, 0.3f});
+  half.set_pixel(1, 0, {1, 1, 1, 0.9f});
+  TextureRef cutout = Texture::from_image(half, false);
+  Image pm(1, 1);
+  pm.set_pixel(0, 0, {0.5f, 0, 0, 0.5f});  // half-opaque red, premultiplied
+  TextureRef glow = Texture::from_image(pm, false);
+  Image img = frame(
+      [&](Painter& p) {
+        p.draw_set_material(Material::AlphaCut, 0.5f);
+        p.draw_texture_rect(cutout, {0, 0, 100, 40});
+        DrawCmd& soft = p.push(DrawKind::TextureRect);  // coverage rising from 0.2 to 0.4
+        soft.texture = cutout;
+        soft.rect = {0, 50, 100, 40};
+        soft.cut = 0.2f;
+        soft.cut_high = 0.4f;
+        p.draw_set_material(Material::AlphaCut, 0.5f);
+        p.draw_texture_rect(cutout, {120, 0, 100, 40}, {1, 1, 1, 0.5f});  // a faded cut-out fades evenly
+        p.draw_set_material(Material::Premultiplied);
+        p.draw_texture_rect(glow, {0, 100, 40, 40});
+        p.draw_set_material(Material::Normal);
+        p.draw_texture_rect(glow, {50, 100, 40, 40});
+        p.draw_set_material(Material::Additive);
+        p.draw_circle({150, 150}, 20, RED);
+      },
+      BLUE);
+  EXPECT_TRUE(pixel_is(img, 24, 20, 0, 0, 255));       // below the cut: discarded
+  EXPECT_TRUE(pixel_is(img, 75, 20, 255, 255, 255));   // above it: the tint's full opacity
+  EXPECT_TRUE(pixel_is(img, 24, 70, 131, 131, 255));   // alpha 77/255 half way up the soft cut: smoothstep 0.515
+  EXPECT_TRUE(pixel_is(img, 75, 70, 255, 255, 255));
+  EXPECT_TRUE(pixel_is(img, 195, 20, 128, 128, 255));  // faded: half of the tint's opacity
+  EXPECT_TRUE(pixel_is(img, 144, 20, 0, 0, 255));
+  EXPECT_TRUE(pixel_is(img, 20, 120, 128, 0, 128));    // premultiplied over blue
+  EXPECT_TRUE(pixel_is(img, 70, 120, 64, 0, 128));     // the same bytes as straight alpha
+  EXPECT_TRUE(pixel_is(img, 150, 150, 255, 0, 255));   // additive
+}
+
+TEST_F(RenderTest, TreeOrderTintAndVisibility) {
+  auto root = painter([](Painter& p) { p.draw_circle({20, 20}, 10, WHITE); });
+  root->scale = {2, 2};  // the whole canvas is under the root's transform
+  root->position = {8, 0};
+  auto back = painter([](Painter& p) { p.draw_style_box(panel(RED), {40, 40, 40, 40}); });
+  auto front = painter([](Painter& p) { p.draw_style_box(panel(GREEN), {50, 50, 40, 40}); });
+  back->z = 5;                        // global 5: over the front sibling's 3
+  front->z = 3;
+  auto child = painter([](Painter& p) { p.draw_style_box(panel(WHITE), {60, 60, 40, 40}); });
+  child->z = -4;                      // relative to its parent: 5 - 4 = 1, under both siblings
+  child->modulate = {1, 1, 0};        // tints white to yellow
+  auto hidden = painter([](Painter& p) { p.draw_style_box(panel(BLUE), {0, 90, 30, 30}); });
+  auto hidden_child = painter([](Painter& p) { p.draw_style_box(panel(BLUE), {0, 90, 30, 30}); });
+  hidden->visible = false;
+  hidden->add_child(hidden_child);
+  root->add_child(back);
+  root->add_child(front);
+  back->add_child(child);
+  root->add_child(hidden);
+  Image img = frame(*root);
+  EXPECT_TRUE(pixel_is(img, 8 + 40, 40, 255, 255, 255));           // root disc at (20, 20) scaled by 2
+  EXPECT_TRUE(pixel_is(img, 8 + 2 * 55, 2 * 55, 255, 0, 0));       // back (z 5) over front (z 3)
+  EXPECT_TRUE(pixel_is(img, 8 + 2 * 85, 2 * 85, 0, 255, 0));       // front over the child (global z 1)
+  EXPECT_TRUE(pixel_is(img, 8 + 2 * 95, 2 * 95, 255, 255, 0));     // the child, tinted by its modulate
+  EXPECT_TRUE(pixel_is(img, 8 + 2 * 10, 2 * 100, 0, 0, 0));        // hidden subtree
+  EXPECT_EQ(hidden_child->draws, 0);
+
+  // Lists are recorded once and replayed until a redraw is asked for.
+  frame(*root);
+  EXPECT_EQ(back->draws, 1);
+  back->queue_redraw();
+  frame(*root);
+  EXPECT_EQ(back->draws, 2);
+}
+
+TEST_F(RenderTest, ModulateMultipliesDownTheTree) {
+  auto root = painter(nullptr);
+  root->modulate = {1, 0.5f, 1};
+  auto item = painter([](Painter& p) { p.draw_style_box(panel(WHITE), {0, 0, 50, 50}); });
+  item->modulate = {0.5f, 1, 1};
+  item->self_modulate = {1, 1, 0.5f};
+  auto grandchild = painter([](Painter& p) { p.draw_style_box(panel(WHITE), {100, 0, 50, 50}); });
+  item->add_child(grandchild);
+  root->add_child(item);
+  Image img = frame(*root);
+  EXPECT_TRUE(pixel_is(img, 25, 25, 128, 128, 128));   // root x own modulate x self_modulate
+  EXPECT_TRUE(pixel_is(img, 125, 25, 128, 128, 255));  // self_modulate is not inherited
+}
+
+TEST_F(RenderTest, ShapesAndTextShareOneDrawCall) {
+  FontRef font = intl();
+  ASSERT_TRUE(font);
+  TextureRef tex = quadrants();
+  auto item = painter([&](Painter& p) {
+    for (int i = 0; i < 40; ++i) {
+      p.draw_circle({float(i * 6), 20}, 5, RED);
+      p.draw_line({0, float(i * 6)}, {200, float(i * 6)}, GREEN, 2, true);
+      p.draw_style_box(panel(BLUE, 4, WHITE, 1), {float(i), 100, 30, 20});
+      p.draw_string(font, {10, 200}, "营救 Quorvane", 18, WHITE);
+      p.draw_string_outline(font, {10, 230}, "日本語", 18, 2, RED);
+    }
+  });
+  frame(*item);
+  frame(*item);  // every glyph is in the atlas by now
+  EXPECT_EQ(stats().commands, 200);
+  EXPECT_EQ(stats().draw_calls, 1);
+  EXPECT_GT(stats().vertices, 1000);
+
+  // A texture in between needs its own call, and the shapes after it go back to the atlas.
+  item->paint = [&](Painter& p) {
+    p.draw_circle({20, 20}, 5, RED);
+    p.draw_texture_rect(tex, {0, 0, 10, 10});
+    p.draw_circle({40, 20}, 5, RED);
+  };
+  item->queue_redraw();
+  frame(*item);
+  EXPECT_EQ(stats().draw_calls, 3);
+}
+
+TEST_F(RenderTest, ReadPixelsReturnsTheTopRowFirst) {
+  Image img = frame([](Painter& p) { p.draw_style_box(panel(RED), {0, 0, W, 1}); });
+  EXPECT_TRUE(pixel_is(img, 10, 0, 255, 0, 0));
+  EXPECT_TRUE(pixel_is(img, 10, 1, 0, 0, 0));
+}
+
+TEST_F(RenderTest, ReleasedAndEditedTexturesUploadAgain) {
+  TextureRef tex = solid(RED);
+  auto item = painter([&](Painter& p) { p.draw_texture_rect(tex, {0, 0, 20, 20}); });
+  EXPECT_TRUE(pixel_is(frame(*item), 10, 10, 255, 0, 0));
+  Image& img = tex->edit_image();
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) img.set_pixel(x, y, GREEN);
+  EXPECT_TRUE(pixel_is(frame(*item), 10, 10, 0, 255, 0));
+  // A texture dropped while drawn must not break the next frames.
+  item->paint = [](Painter& p) { p.draw_circle({10, 10}, 5, BLUE); };
+  item->queue_redraw();
+  tex.reset();
+  EXPECT_TRUE(pixel_is(frame(*item), 10, 10, 0, 0, 255));
+}
+
+}  // namespace
+}  // namespace qv::test

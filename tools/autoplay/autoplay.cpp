@@ -1,0 +1,96 @@
+// quorvane-autoplay: plays every station headless with a plain policy (aim at
+// the lane of the nearest walker, burst when the meter is full, take the first
+// module) on both difficulties and prints one line per night, for tuning.
+//
+//   quorvane-autoplay [config-dir]      (default: the source tree's data/config)
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/json_util.h"
+#include "shift/flight_plan.h"
+#include "shift/trial.h"
+
+using namespace qv;
+
+namespace {
+
+json load(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return parse_json(text.str());
+}
+
+// The crew a player who cleared every chapter before `level` would house.
+std::vector<int64_t> crew_before(const json& settings, int64_t level) {
+  std::vector<int64_t> crew;
+  const json& camp = jget(settings, "campaign");
+  const json& story = jget(camp, "story");
+  const json& eps = jget(camp, "episodes");
+  for (size_t i = 0; i < story.size() && i < eps.size(); ++i) {
+    if (to_int(story[i]) >= level) break;
+    int64_t who = to_int(eps[i][3], -1);
+    if (who >= 0) crew.push_back(who);
+  }
+  return crew;
+}
+
+struct Outcome {
+  std::string result;
+  double length = 0;
+  int64_t kos = 0, hp = 0, stars = 0, leaks = 0;
+};
+
+Outcome play(const json& settings, const json& route, int64_t level, int64_t diff) {
+  json stage = Plan::plan(settings, route, level, diff, crew_before(settings, level), 2 * (level - 1));
+  Plan::loadout(stage, diff, "", "", 0, 0);
+  Model m;
+  m.setup(stage, 0, diff, "");
+  m.equip("", 0);
+  Plan::roll_cards(m, uint64_t(level * 31 + diff));
+  const double rage_max = jnum(jget(stage, "rage"), "max", 100.0);
+  while (m.result.empty()) {
+    WalkerPtr near;
+    for (const WalkerPtr& e : m.enemies)
+      if (!e->dead && (!near || e->p.y < near->p.y)) near = e;
+    if (near) m.aim = near->p.x < 0 ? -0.5 : 0.5;
+    if (m.energy >= rage_max) m.burst();
+    if (m.t >= m.draft_at() && m.perk.empty()) {
+      if (!m.path_id.empty())
+        m.evolve();
+      else if (!m.draft.empty())
+        m.install(m.draft[0]);
+    }
+    m.tick(Model::STEP);
+    m.events.clear();
+  }
+  return {m.result, m.t, m.kos, m.hp, Plan::points(m), m.leaks};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string dir = argc > 1 ? argv[1] : std::string(QV_SOURCE_DIR) + "/data/config";
+  json settings = load(dir + "/trials.json");
+  json route = load(dir + "/moon_route.json");
+  json cargo = load(dir + "/cargo.json");
+  if (auto fault = Plan::check_config(settings, route, cargo)) {
+    std::fprintf(stderr, "%s\n", fault->c_str());
+    return 1;
+  }
+  std::printf("%-4s | %-8s %6s %4s %3s %5s | %-8s %6s %4s %3s %5s\n", "stn", "normal", "len_s", "kos", "hp", "leaks",
+              "hard", "len_s", "kos", "hp", "leaks");
+  int wins[2] = {0, 0};
+  for (int64_t level = 1; level <= 60; ++level) {
+    Outcome o[2] = {play(settings, route, level, 0), play(settings, route, level, 1)};
+    for (int d = 0; d < 2; ++d) wins[d] += o[d].result == "win";
+    std::printf("%-4lld | %-8s %6.1f %4lld %3lld %5lld | %-8s %6.1f %4lld %3lld %5lld\n", (long long)level,
+                o[0].result.c_str(), o[0].length, (long long)o[0].kos, (long long)o[0].hp, (long long)o[0].leaks,
+                o[1].result.c_str(), o[1].length, (long long)o[1].kos, (long long)o[1].hp, (long long)o[1].leaks);
+  }
+  std::printf("wins: normal %d/60, hard %d/60\n", wins[0], wins[1]);
+  return 0;
+}
