@@ -163,10 +163,7 @@ void Quorvane::advance(double g) {
   }
   if (s == "castle") return castle.tick(*this, g);
   if (s == "map") return globe->advance(g);
-  if (s == "opening" || s == "finale") {
-    story_clock += g;
-    return;
-  }
+  if (s == "opening" || s == "finale") return advance_story(g);
   if (s == "market") return market.tick(*this, g);
   if (s == "bench") return shop.tick(*this, g);
   if (s == "base") return hab.tick(*this, g);
@@ -273,7 +270,78 @@ void Quorvane::sync_sound() {
   for (auto& v : voices) v->set_paused(state == "pause");
 }
 
-void Quorvane::show_actor(double g) {}
+void Quorvane::show_actor(double g) {
+  if (state == "vignette") return vignette.pose(*this, g);
+  if (state == "intro") return cg.pose(g);
+  bool night = state == "live" || state == "ready" || state == "end" || state == "draft" || state == "pause";
+  partner->visible = ali_active && night;
+  if (partner->visible) actor->visible = false;
+  if (state == "title" || state == "opening" || state == "finale") return pose_story_figure(g);
+  if (state == "pause" || state == "draft" || state == "end") return;
+  if (state != "ready" && state != "live") {
+    actor->visible = false;
+    return;
+  }
+  if (!race) return;
+  const Trial& m = *race;
+  if (std::fabs(m.dx) > 0.5) face = m.dx > 0 ? 1 : -1;
+  if (std::fabs(m.lane) > 0.69 && std::fabs(m.dx) < 0.06) face = int(-m.side());
+  double v = std::min(285.0, 91.0 * std::fabs(m.dx));
+  speed_smooth += (v - speed_smooth) * (1 - std::exp(-18 * g));
+  actor->visible = !partner->visible;
+  actor->position = project({float(m.lane), 0});
+  float grow = float(1 + 0.087 * shift);
+  actor->scale = Vec2{0.151f, 0.147f} * grow;
+  double w = swat_span > 0 ? 1 - swat / swat_span : 1;
+  bool in_hand = w < 0.426 || w > 0.77;
+  if (actor->hammer) actor->hammer->visible = in_hand;
+  if (actor->bell) actor->bell->visible = in_hand;
+  actor->impact17 = float(hit_flash);
+  double rage_max = std::max(1e-9, jnum(jget(*settings, "rage"), "max", 1.0));
+  actor->pose(float(g), float(speed_smooth), float(face), float(m.energy / rage_max), m.boost > 0 ? 1.0f : 0.0f,
+              float(w), float(shift));
+  double full = std::max(1.0, double(m.rank.hp));
+  double lost = std::clamp(1 - double(m.hp) / full, 0.0, 1.0);
+  double pulse = std::max(0.0, std::sin(clock * (4 + 10 * lost)));
+  float red = float(std::clamp(1.72 * hit_flash + 0.64 * lost * pulse, 0.0, 0.86));
+  actor->self_modulate = WHITE.lerp(Color::rgb(0xff3127), red);
+  if (partner->visible) {
+    partner->position = actor->position;
+    partner->self_modulate = actor->self_modulate;
+  }
+}
+
+void Quorvane::pose_story_figure(double g) {
+  double u = positive_mod(story_clock / brief_time(), 1.0);
+  int k = beat;
+  bool shown = state == "title" || (state == "opening" && (k == 3 || k == 4)) ||
+               (state == "finale" && (k == 2 || k == 4));
+  actor->visible = shown;
+  if (!shown) return;
+  float scl = 0.322f, run = 0, mood = 0, attack = 1;
+  Vec2 at{190, 704};
+  if (state == "title") {
+    attack = float(std::clamp((positive_mod(clock, 5) - 3.75) * 1.15, 0.0, 1.0));
+  } else if (state == "finale") {
+    scl = 0.244f;
+    at = {132, 627};
+    attack = k == 2 ? float(std::clamp(1.5 * u, 0.0, 1.0)) : 1;
+  } else if (k == 3) {
+    run = float(255 * (1 - smoothstep(0.49, 0.82, u)));
+    at = {float(-120 + (172 + 120) * smoothstep(0, 0.7, u)), 620};
+  } else {
+    scl = 0.28f;
+    at = {127, 635};
+    mood = 1;
+    attack = float(std::clamp((u - 0.05) * 1.62, 0.0, 1.0));
+  }
+  actor->position = at;
+  actor->scale = {scl, scl};
+  if (actor->hammer) actor->hammer->visible = true;
+  if (actor->bell) actor->bell->visible = true;
+  actor->impact17 = -1;
+  actor->pose(float(g), run, 1, 0.1f, mood, attack, 0);
+}
 
 void Quorvane::effects() {
   if (race) race->events.clear();
@@ -284,13 +352,83 @@ void Quorvane::finish() {
   results_clock = 0;
 }
 
-void Quorvane::finish_intro() { state = "title"; }
+void Quorvane::intro_begin(bool quick, bool web) { cg.start(*this, quick, web); }
 
-void Quorvane::leave_scene() { state = "title"; }
+void Quorvane::finish_intro() {
+  globe->focus_on(level - 1, true);
+  if (!cg.is_short()) {
+    (*save_data)["film_seen"] = true;
+    persist();
+  }
+  state = "title";
+  actor->self_modulate = WHITE;
+  control = -1;
+}
 
-void Quorvane::skip_distress() { state = "map"; }
+void Quorvane::begin() {
+  const json& sd = *save_data;
+  if (jbool(sd, "castle_intro") || jbool(sd, "film_seen")) {
+    if (!jbool(sd, "seen")) return skip_distress();
+    return home();
+  }
+  rescue_opening();
+}
 
-void Quorvane::intro_begin(bool quick, bool web) { state = "intro"; }
+void Quorvane::rescue_opening() {
+  silence();
+  control = -1;
+  state = "distress";
+  actor->visible = false;
+  distress.open(*this);
+}
+
+void Quorvane::skip_distress() {
+  (*save_data)["castle_intro"] = true;
+  (*save_data)["seen"] = true;
+  persist();
+  home();
+}
+
+void Quorvane::first_scene(bool preview_only) {
+  short_return = preview_only;
+  silence();
+  state = "vignette";
+  control = -1;
+  actor->visible = false;
+  partner->visible = false;
+  vignette.start(*this);
+}
+
+void Quorvane::leave_scene() {
+  silence();
+  vignette.end_pose(*this);
+  if (short_return) return lobby();
+  (*save_data)["station1_intro"] = true;
+  persist();
+  begin_shift();
+}
+
+void Quorvane::options() {
+  silence();
+  state = "options";
+  control = -1;
+  actor->visible = false;
+  cue("tap");
+}
+
+void Quorvane::close_options() {
+  lobby();
+}
+
+void Quorvane::home() { state = "map"; }
+
+void Quorvane::lobby() { state = "title"; }
+
+void Quorvane::begin_shift() { state = "market"; }
+
+void Quorvane::silence() {
+  for (auto& v : voices) v->stop();
+}
 
 void Quorvane::read_save() {
   std::string path = path_for_records();
@@ -302,7 +440,9 @@ void Quorvane::read_save() {
     return;
   }
   // Keep a save we cannot read aside rather than overwrite it at the next persist.
-  std::string aside = path + ".unreadable-" + std::to_string(int64_t(os::unix_time()));
+  std::string stem = path + ".unreadable-" + std::to_string(int64_t(os::unix_time()));
+  std::string aside = stem;
+  for (int n = 2; files::exists(aside); ++n) aside = stem + "-" + std::to_string(n);
   if (files::rename(path, aside)) os::log_warning("the save " + path + " could not be read; kept as " + aside);
 }
 
@@ -369,15 +509,205 @@ std::string Quorvane::path_for_records() const {
 }
 
 void Quorvane::draw() {
-  // The night sky behind every screen until the screens paint their own.
-  Rect f = frame;
-  draw_polygon({f.pos(), {f.right(), f.y}, {f.right(), f.bottom()}, {f.x, f.bottom()}},
-               {Color::hex("050b24"), Color::hex("050b24"), Color::hex("1b2d62"), Color::hex("1b2d62")});
-  for (int i = 0; i < 60; ++i) {
-    float sx = f.x + std::fmod(i * 137.5f, f.w);
-    float sy = f.y + std::fmod(i * 71.9f, f.h * 0.7f);
-    disk({sx, sy}, 1.0f + (i % 3) * 0.6f, MILK.with_alpha(0.35f + 0.2f * (i % 4)));
+  if (state == "market") return box(frame, Color::hex("071932"), 0);
+  if (state == "vignette" || state == "intro") return;  // the scenes paint themselves
+  if (state == "end") {
+    sky();
+    return glow({270, 240}, 335, Color::hex("28579e"));
   }
+  if (state == "ready" || state == "live" || state == "pause" || state == "draft") return battlefield();
+  sky();
+  box(frame, Color::hex("06152d88"), 0);
+  if (state == "map") {
+    glow({270, 450}, 318, Color::hex("277dcd97"));
+    globe->show_at(*this);
+  } else if (state == "title") {
+    title_scene();
+  } else if (state == "opening" || state == "finale") {
+    cinema();
+  }
+}
+
+double Quorvane::positive_mod(double a, double b) {
+  double m = std::fmod(a, b);
+  return m < 0 ? m + b : m;
+}
+
+void Quorvane::title_scene() {
+  glow({240, 498}, 300, Color::hex("299ffd86"));
+  Vec2 c{240, 520};
+  Color ray = Color::hex("78c9ff10");
+  for (int i = 0; i < 18; ++i) {
+    float a = float(i * 2 * M_PI / 18 + 0.065 * clock);
+    Vec2 d{std::cos(a), std::sin(a)}, e{std::cos(a + 0.16f), std::sin(a + 0.16f)};
+    quad(c + d * 56, c + d * 570, c + e * 570, c + e * 60, ray);
+  }
+  static constexpr int KINDS[5] = {4, 6, 8, 7, 3};
+  static constexpr Vec2 AT[5] = {{39, 429}, {119, 367}, {444, 414}, {490, 515}, {418, 623}};
+  static constexpr float WIDTH[5] = {86, 106, 153, 99, 132};
+  TextureRef sheet = sheet_texture();
+  for (int j = 0; j < 5; ++j) {
+    Vec2 feet = AT[j] + Vec2{0, float(9 * std::sin(3 * clock + j))};
+    rigs.draw(*this, sheet, KINDS[j], 1.2 * clock + 0.21 * j, feet, WIDTH[j], float(0.18 * std::sin(clock + j)), 1,
+              WHITE, AT[j].x > 270);
+  }
+  shadow({217, 704}, 272);
+}
+
+TextureRef Quorvane::sheet_texture() const {
+  auto it = tex->find(std::string("moon_feral"));
+  return it == tex->end() ? nullptr : it->second;
+}
+
+void Quorvane::cinema() {
+  double brief = brief_time();
+  int k = std::clamp(beat, 0, 4);
+  double u = std::clamp(story_clock / brief - k, 0.0, 1.0);
+  double v = smoothstep(0.02, 0.91, u);
+  float drift = float(7 * std::sin(4 * clock));
+  Vec2 hub{270, 439 + drift};
+  for (int i = 0; i < 30; ++i) {
+    double life = positive_mod(clock * 0.45 + i * 0.618, 1.0);
+    float a = float(i * 2.39996);
+    Vec2 d{std::cos(a), std::sin(a)};
+    float r0 = float(40 + 420 * life), r1 = r0 + float(26 + 40 * life);
+    line(hub + d * r0, hub + d * r1, MILK.with_alpha(float(0.5 * life)), 2);
+  }
+  glow(hub, 290, Color::hex("3d8bff90"));
+  oval({270, 725 + drift}, 420, 120, Color::hex("3a4a7a"));
+  oval({270, 698 + drift}, 380, 90, Color::hex("56679c"));
+  for (int i = 0; i < 13; ++i) {
+    float x = 40 + std::fmod(i * 173.0f, 460.0f), y = 690 + std::fmod(i * 37.0f, 70.0f) + drift;
+    oval({x, y}, 10 + (i % 4) * 5, 6 + (i % 3) * 3, Color::hex("2a3760"));
+  }
+  TextureRef sheet = sheet_texture();
+  const json& crew = jget(book, "crew");
+  auto face_key = [&](int i, const char* mood) {
+    const json& row = crew.is_array() && crew.size() > size_t(i) ? crew[size_t(i)] : json();
+    return (row.is_array() && row.size() > 1 ? to_str(row[1]) : std::string("crew_gold")) + mood;
+  };
+  if (state == "opening") {
+    if (k == 0) {
+      float size = float(100 + 173 * v);
+      Vec2 p = Vec2{-60, 120}.lerp({270, 600}, float(v));
+      pen(std::string("ship"), p + Vec2{0, drift}, {size, size}, float(-0.7 * (1 - v)));
+      for (int i = 0; i < 6; ++i) disk({270.0f + (i - 2.5f) * 40, 650 - float(30 * v * (i % 3))}, float(12 * v), FOG.with_alpha(0.4f));
+    } else if (k == 1) {
+      const char* mood = u < 0.48 ? "_look" : "_gasp";
+      for (int i = 0; i < 3; ++i) {
+        float bob = float(std::fabs(std::sin(6 * clock + i)) * 24);
+        pen(std::string("spring17"), {150.0f + i * 120, 660}, {60, 60});
+        pen(face_key(i, mood), {150.0f + i * 120, 600 - bob}, {96, 96});
+      }
+      rigs.draw(*this, sheet, 8, 0.5 * clock, {270, float(120 + 360 * v)}, 260, 0, 1, WHITE, false);
+      if (u > 0.44) box(frame, RED.with_alpha(float(0.25 * (0.5 + 0.5 * std::sin(20 * clock)))), 0);
+    } else if (k == 2) {
+      for (int i = 0; i < 3; ++i) {
+        Vec2 p{150.0f + i * 120, float(600 - 420 * v)};
+        Vec2 top = p - Vec2{0, 120};
+        line(top, p, GOLD, 2);
+        rigs.draw(*this, sheet, 1, clock + i, top, 110, 0, 1, WHITE, false);
+        disk(p, 46, GOLD.with_alpha(0.35f));
+        draw_arc(p, 46, 0, float(2 * M_PI), 32, GOLD, 4, true);
+        pen(face_key(i, "_gasp"), p, {72, 72});
+      }
+    } else if (k == 3) {
+      pen(std::string("ship"), {430, 600 + drift}, {273, 273});
+      shadow({172, 704}, 200);
+    } else {
+      static constexpr int FLEE[4] = {3, 7, 6, 0};
+      for (int i = 0; i < 4; ++i) {
+        Vec2 p = Vec2{260.0f + i * 40, 620.0f - i * 30} + Vec2{float(300 * v), float(-420 * v)};
+        rigs.draw(*this, sheet, FLEE[i], 2 * clock + i, p, 120, 0.2f, 1, WHITE, true);
+      }
+      if (u > 0.32) {
+        double w = (u - 0.32) / 0.68;
+        for (int i = 0; i < 9; ++i) {
+          float a = float(-0.9 + 0.1 * i);
+          Vec2 p = Vec2{150, 600} + Vec2{std::cos(a), std::sin(a)} * float(520 * w);
+          pen(std::string("fly"), p, {44, 44}, float(14 * clock + i));
+        }
+      }
+    }
+  } else {
+    if (k == 0 || k == 1 || k == 4) {
+      rigs.draw(*this, sheet, 8, 0.25 * clock, {300, 690 + drift}, 280, 0, 0.94f, WHITE, false);
+      for (int i = 0; i < 5; ++i) {
+        float a = float(clock * 0.8 + i * 2 * M_PI / 5);
+        gem(Vec2{300, 540} + Vec2{std::cos(a) * 170, std::sin(a) * 60}, 14, GOLD, float(clock), 4);
+      }
+      Vec2 pet = k == 0 ? Vec2{80, 300}.lerp({420, 560}, float(v)) + Vec2{0, float(-120 * std::sin(M_PI * v))}
+                        : Vec2{420, 560};
+      glow(pet, 60, GOLD);
+      pen(std::string("pet_ember"), pet, {70, 70});
+    } else {
+      float lift = k == 3 ? float(-300 * v) : 0;
+      pen(std::string("ship"), {380, 560 + lift + drift}, {273, 273});
+      pen(std::string("spring17"), {130, 660}, {70, 70});
+    }
+    if (k >= 3) {
+      for (int i = 0; i < 3; ++i) {
+        float bob = float(std::fabs(std::sin(5 * clock + i)) * 30);
+        pen(face_key(i, "_joy"), {150.0f + i * 120, 650 - bob}, {100, 100});
+      }
+    }
+  }
+}
+
+double Quorvane::brief_time() const { return std::max(0.1, jnum(book, "brief_time", 4.0)); }
+
+void Quorvane::advance_story(double g) {
+  story_clock += g;
+  int part = int(std::floor(story_clock / brief_time()));
+  if (part != beat) {
+    beat = part;
+    static const char* OPENING[5] = {"dispatch", "gasp", "alert", "metal_click", "nova24"};
+    static const char* FINALE[5] = {"rescue", "squeak", "build", "glimmer", "perfect"};
+    if (beat >= 0 && beat < 5) cue(state == "finale" ? FINALE[beat] : OPENING[beat], -6);
+  }
+  if (story_clock > 5 * brief_time() + 1.35) story_done();
+}
+
+void Quorvane::roll_story(bool end) {
+  silence();
+  control = -1;
+  state = end ? "finale" : "opening";
+  beat = -1;
+  story_clock = 0;
+  actor->self_modulate = WHITE;
+}
+
+void Quorvane::story_done() {
+  if (state == "finale") (*save_data)["ended"] = true;
+  (*save_data)["seen"] = true;
+  persist();
+  home();
+}
+
+std::string Quorvane::speed_text() const {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%g×", speed());
+  return buf;
+}
+
+void Quorvane::faster() {
+  if (state != "live") return;
+  if (daily.active) return notify(words("日测统一 1 倍速", "Daily runs at 1×", "日替わりは等速"), AQUA, 1.1);
+  int m = record_level(level) > 0 ? 3 : 2;
+  night_rate = (std::min(night_rate, m) + 1) % (m + 1);
+  if (night_rate == 0 && m == 2) notify(words("通关后可用 2 倍速", "Clear to unlock 2×", "クリア後に2倍速解放"), AQUA, 1.1);
+  persist();
+  cue("tap", -10, 1.17);
+}
+
+std::string Quorvane::words(const std::string& zh, const std::string& en, const std::string& ja) const {
+  int i = locale_index();
+  return i == 1 ? en : i == 2 ? ja : zh;
+}
+
+int Quorvane::locale_index() const {
+  const std::string& l = Lang::lang();
+  return l == "en" ? 1 : l == "ja" ? 2 : 0;
 }
 
 bool Quorvane::input(const InputEvent& e) {

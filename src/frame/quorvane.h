@@ -135,6 +135,22 @@ class Quorvane : public Deck {
   void effects();
   void finish();
   void finish_intro();
+  void begin();
+  void rescue_opening();
+  void first_scene(bool preview_only = false);
+  void roll_story(bool end = false);
+  void story_done();
+  void options();
+  void close_options();
+  void home();
+  void lobby();
+  void begin_shift();
+  void silence();
+  void faster();
+  std::string speed_text() const;
+  std::string words(const std::string& zh, const std::string& en, const std::string& ja) const;
+  int locale_index() const;
+  void night_scene17() override {}
   void leave_scene();
   void skip_distress();
   void intro_begin(bool quick, bool web);
@@ -152,6 +168,13 @@ class Quorvane : public Deck {
 
  private:
   void read_save();
+  void title_scene();
+  void cinema();
+  void advance_story(double g);
+  void pose_story_figure(double g);
+  double brief_time() const;
+  TextureRef sheet_texture() const;
+  static double positive_mod(double a, double b);
   void fixed_step(double g);
   // The bank counted in millionths of a step, so whole steps never drift.
   int64_t bank_units_ = 0;

@@ -22,6 +22,7 @@ struct Vec2 {
   float length() const { return std::sqrt(x * x + y * y); }
   constexpr float dot(Vec2 o) const { return x * o.x + y * o.y; }
   constexpr float cross(Vec2 o) const { return x * o.y - y * o.x; }
+  constexpr Vec2 lerp(Vec2 o, float t) const { return {x + (o.x - x) * t, y + (o.y - y) * t}; }
 };
 
 struct Color {

@@ -498,6 +498,7 @@ struct Renderer::Impl {
   }
 
   void upload(Texture& t) {
+    if (t.is_produced()) return;  // its producer fills gl_id on the GPU
     if (t.gl_id && t.gl_epoch == epoch && !t.dirty) return;
     if (!t.gl_id || t.gl_epoch != epoch) {
       GLuint id = 0;
@@ -634,6 +635,11 @@ void Renderer::render(Node& root, int w, int h, Color clear) {
       ++stats_.commands;
     }
   }
+
+  // Pictures drawn on the GPU (the 3D sub-view) are brought up to date first:
+  // producing one may bind its own framebuffer and state, all set again below.
+  for (const Impl::Batch& b : r.batches)
+    if (b.count > 0 && b.tex->is_produced()) b.tex->produce();
 
   glViewport(0, 0, w, h);
   glDisable(GL_DEPTH_TEST);

@@ -135,7 +135,7 @@ bool Image::save_png(const std::string& path) const {
 // ---- Texture
 
 Texture::~Texture() {
-  if (gl_id) gl_release_texture(gl_id, gl_epoch);
+  if (gl_id && !produce_) gl_release_texture(gl_id, gl_epoch);
 }
 
 TextureRef Texture::from_image(Image image, bool mipmaps) {
@@ -169,8 +169,17 @@ TextureRef Texture::region(const TextureRef& base, Rect pixels, bool clip) {
   return t;
 }
 
-int Texture::width() const { return base_ ? int(region_.w) : image_.width; }
-int Texture::height() const { return base_ ? int(region_.h) : image_.height; }
+TextureRef Texture::produced(int w, int h, std::function<void()> produce) {
+  auto t = std::make_shared<Texture>();
+  t->region_ = Rect(0, 0, float(std::max(0, w)), float(std::max(0, h)));
+  t->mipmaps_ = false;
+  t->dirty = false;
+  t->produce_ = std::move(produce);
+  return t;
+}
+
+int Texture::width() const { return base_ || produce_ ? int(region_.w) : image_.width; }
+int Texture::height() const { return base_ || produce_ ? int(region_.h) : image_.height; }
 
 const Image& Texture::image() const { return base_ ? base_->image() : image_; }
 

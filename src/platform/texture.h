@@ -3,6 +3,7 @@
 // lazily and again after `mark_dirty`.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,6 +45,15 @@ class Texture {
   // A view of part of another texture (pixel rectangle). With `clip` the region's
   // edges clamp sampling so neighbouring cells do not bleed in.
   static TextureRef region(const TextureRef& base, Rect pixels, bool clip = true);
+  // A picture drawn on the GPU by its producer (the 3D sub-view's target) instead of
+  // uploaded: it has a size but no CPU pixels, and its gl_id belongs to the producer.
+  // Before a frame that draws it the renderer calls `produce` (GL context current),
+  // which renders it when needed and keeps gl_id naming the result.
+  static TextureRef produced(int w, int h, std::function<void()> produce);
+  bool is_produced() const { return bool(produce_); }
+  void produce() const {
+    if (produce_) produce_();
+  }
 
   int width() const;   // of the region when this is a region
   int height() const;
@@ -78,6 +88,7 @@ class Texture {
   Rect region_;
   bool clip_ = false;
   bool mipmaps_ = true;
+  std::function<void()> produce_;
 };
 
 }  // namespace qv

@@ -2,6 +2,7 @@
 // points are 32-bit; every other quantity is 64-bit (the bit-exact contract of
 // the daily board's verifier depends on keeping the two apart).
 #pragma once
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -90,7 +91,8 @@ struct Hammer {
   double speed = 0.0;
   bool lead = false;
   double spin = 0.0;
-  std::vector<Vec2f> tail;  // the last positions, oldest first, at most TAIL
+  std::array<Vec2f, 7> tail{};  // the last positions, oldest first
+  size_t tail_n = 0;            // entries of `tail` in use
   bool back = false;
   bool blast = false;
   int64_t jumps = 0;
@@ -107,7 +109,13 @@ struct Hammer {
   double scale17 = 1.0;
   bool child17 = false;
 
-  static constexpr size_t TAIL = 7;
+  void trail(Vec2f at) {
+    if (tail_n == tail.size()) {
+      for (size_t i = 1; i < tail.size(); ++i) tail[i - 1] = tail[i];
+      tail_n -= 1;
+    }
+    tail[tail_n++] = at;
+  }
   bool has_lock() const { return lock_enemy || lock_prop; }
   bool struck(int64_t uid) const {
     for (int64_t u : hit)

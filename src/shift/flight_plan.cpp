@@ -139,14 +139,13 @@ json FlightPlan::plan(const json& base, const json& route, int64_t level, int64_
   if (stars >= to_int(item(item(chests, 2), 0), std::numeric_limits<int64_t>::max()) && hammer.is_object())
     scale_all(hammer["damage"], 1.1);
 
-  int64_t person_id = goal;
   json mission = {
       {"level", level},
       {"chapter", chapter},
       {"main", main},
       {"tag", colour},
       {"goal", goal},
-      {"person", person_id >= 0 ? to_str(item(item(jget(camp, "crew"), person_id), 0)) : ""},
+      {"person", goal >= 0 ? to_str(item(item(jget(camp, "crew"), goal), 0)) : ""},
       {"quakes", quakes},
       {"safe", safe},
       {"seed", dice.next_u32()},

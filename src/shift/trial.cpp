@@ -534,9 +534,9 @@ void Trial::fire() {
   PropPtr cargo = active_prop();
   booked_.clear();
   auto book = [this](int64_t uid, double force) {
-    for (auto& entry : booked_) {
-      if (entry.first == uid) {
-        entry.second += force;
+    for (auto& slot : booked_) {
+      if (slot.first == uid) {
+        slot.second += force;
         return;
       }
     }
@@ -604,7 +604,6 @@ void Trial::fire() {
       h->has_scale17 = true;
       h->scale17 = extra->scale;
     }
-    h->tail.reserve(Hammer::TAIL + 1);
     h->hit.reserve(8);
     flight(*h, enemy, prop, off * bow_step);
     shots.push_back(h);
@@ -621,14 +620,13 @@ bool Trial::lock_lost(const Hammer& h) const {
 
 void Trial::update_shots(double dt) {
   for (size_t i = shots.size(); i-- > 0;) {
-    HammerPtr hp_ = shots[i];
-    Hammer& h = *hp_;
+    HammerPtr keep = shots[i];  // night-mod children may be appended meanwhile
+    Hammer& h = *keep;
     if (h.delay > 0) {
       h.delay -= dt;
       continue;
     }
-    if (h.tail.size() == Hammer::TAIL) h.tail.erase(h.tail.begin());
-    h.tail.push_back(h.p);
+    h.trail(h.p);
     h.spin += dt * kit.spin * (h.back ? -1.0 : 1.0) * (1.0 + 0.17 * double(h.tier));
 
     if (h.back) {

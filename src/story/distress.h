@@ -8,6 +8,7 @@ class Quorvane;
 class Distress {
  public:
   bool tick(Quorvane& h, double dt) { return true; }
+  void open(Quorvane& h) {}
 };
 
 }  // namespace qv

@@ -9,6 +9,8 @@ class FirstShift {
  public:
   bool tick(Quorvane& h, double dt) { return true; }
   void pose(Quorvane& h, double dt) {}
+  void start(Quorvane& h) {}
+  void end_pose(Quorvane& h) {}
 };
 
 }  // namespace qv

@@ -159,7 +159,7 @@ class LunarSpark : public CanvasItem {
 
   void draw() override;
 
-  // Pieces other owners show, hide or rescale.
+  // Pieces other owners show, hide or rescale after `pose` (or call queue_redraw after changing them).
   Piece* hammer = nullptr;  // mallet shaft
   Piece* bell = nullptr;    // mallet head
   Piece* face = nullptr;

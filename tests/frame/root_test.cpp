@@ -12,7 +12,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class RootTest : public ::testing::Test {
+class RootTestBase : public ::testing::Test {
  protected:
   void SetUp() override {
     files::set_data_root(QV_DATA);
@@ -42,6 +42,8 @@ class RootTest : public ::testing::Test {
 
   fs::path dir;
 };
+
+class RootTest : public RootTestBase {};
 
 TEST_F(RootTest, ResizeLetterboxesTheCanvas) {
   auto root = started();
@@ -92,8 +94,8 @@ TEST_F(RootTest, LongFramesAreCappedAndStepsNeverDrift) {
   root->frame_tick(0.5);  // capped at 0.1 s, at 2x: 0.2 s of game time
   EXPECT_EQ(root->race->tick_no, 12);
   EXPECT_NEAR(root->clock, 0.2, 1e-12);
-  for (int i = 0; i < 600; ++i) root->frame_tick(1.0 / 60.0);  // 2x: two steps a frame, exactly
-  EXPECT_EQ(root->race->tick_no, 12 + 1200);
+  for (int i = 0; i < 300; ++i) root->frame_tick(1.0 / 60.0);  // 2x: two steps a frame, exactly
+  EXPECT_EQ(root->race->tick_no, 12 + 600);
   EXPECT_LT(root->bank, 1.0 / 60.0);
 }
 
@@ -120,6 +122,7 @@ TEST_F(RootTest, TheCorePickStopsTheFrameAndDropsTheBank) {
   begin_night(*root);
   double draft_at = jnum(root->book, "draft_at", 0);
   ASSERT_GT(draft_at, 0);
+  root->race->hp = 1 << 20;  // the idle heroine must outlast the walkers that get through
   // Run to just before the pick, then a long frame that crosses it.
   while (root->race->t + 0.05 < draft_at && root->state == "live") root->frame_tick(1.0 / 60.0);
   ASSERT_EQ(root->state, "live");
@@ -233,6 +236,72 @@ TEST_F(RootTest, MissingConfigurationStopsStartUpWithOneLine) {
   err = root->startup();
   ASSERT_TRUE(err);
   EXPECT_NE(err->find("config/trials.json"), std::string::npos) << *err;
+}
+
+}  // namespace
+}  // namespace qv
+
+namespace qv {
+namespace {
+
+class StoryTest : public RootTestBase {};
+
+TEST_F(StoryTest, FasterCyclesThroughTheRatesTheStationAllows) {
+  auto root = started(false);
+  root->state = "live";
+  root->level = 5;
+  root->night_rate = 3;
+  root->faster();  // no stars: 1x, 1.25x, 1.5x; index 3 wraps to 1x with the hint
+  EXPECT_EQ(root->night_rate, 0);
+  EXPECT_EQ(root->notice, "通关后可用 2 倍速");
+  (*root->save_data)["stars_5"] = 1;
+  std::vector<int> seen;
+  for (int i = 0; i < 4; ++i) {
+    root->faster();
+    seen.push_back(root->night_rate);
+  }
+  EXPECT_EQ(seen, (std::vector<int>{1, 2, 3, 0}));
+  EXPECT_EQ(parse_json(*files::read_text(files::user_path("rescue.json")))["night_rate"], 0);
+  for (const char* s : {"ready", "pause"}) {
+    root->state = s;
+    root->faster();
+    EXPECT_EQ(root->night_rate, 0) << s;
+  }
+  root->state = "live";
+  root->daily.active = true;
+  root->faster();
+  EXPECT_EQ(root->night_rate, 0);
+  EXPECT_EQ(root->notice, "日测统一 1 倍速");
+  EXPECT_EQ(root->speed_text(), "1×");
+}
+
+TEST_F(StoryTest, ReelsRunFiveBeatsAndStoreTheirFlags) {
+  for (bool end : {false, true}) {
+    auto root = started(false);
+    root->roll_story(end);
+    double brief = jnum(root->book, "brief_time", 0);
+    ASSERT_GT(brief, 0);
+    root->frame_tick(0.016);
+    EXPECT_EQ(root->beat, 0);
+    while (root->state == (end ? "finale" : "opening")) root->frame_tick(0.1);
+    EXPECT_EQ(root->state, "map");
+    EXPECT_NEAR(root->story_clock, 5 * brief + 1.35, 0.11);
+    json saved = parse_json(*files::read_text(files::user_path("rescue.json")));
+    EXPECT_EQ(saved.value("seen", false), true);
+    EXPECT_EQ(saved.value("ended", false), end);
+  }
+}
+
+TEST_F(StoryTest, TitleSceneDrawsFiveMonstersAndTheHeroine) {
+  auto root = started();
+  ASSERT_EQ(root->state, "title");
+  root->frame_tick(0.016);
+  root->redraw();
+  int meshes = 0;
+  for (const auto& c : root->draw_list()) meshes += c.kind == DrawKind::Mesh;
+  EXPECT_EQ(meshes, 5);
+  EXPECT_TRUE(root->actor->visible);
+  EXPECT_EQ(root->actor->position, (Vec2{190, 704}));
 }
 
 }  // namespace

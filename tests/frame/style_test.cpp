@@ -38,7 +38,7 @@ TEST_F(StyleTest, AvailableWidthHasAFloor) {
 }
 
 TEST_F(StyleTest, ShrinkStopsAtThirteenAndSqueezes) {
-  auto small = kit.fit_text(LONG, 270, 300, 12, 0);
+  auto small = kit.fit_text(LONG + LONG, 270, 300, 12, 0);
   EXPECT_FLOAT_EQ(small.size, 12);
   EXPECT_LT(small.squeeze, 1);
   auto big = kit.fit_text(LONG + LONG + LONG, 270, 300, 30, 0);

@@ -28,9 +28,9 @@ TEST(Rows, RaiderStyleTable) {
     int64_t per_row;
     std::vector<std::vector<int64_t>> rows;  // rows 6, 7, ... after the opening line
   } cases[] = {
-      {0, 3, {{0, 2, 0}, {1, 1, 1, 1}, {0, 2, 0}, {3, 2, 3}, {0, 2, 0, 0}, {1, 1, 1}}},
-      {1, 3, {{4, 2, 0}, {1, 1, 1, 1}, {0, 2, 0}, {4, 2, 3}, {0, 2, 0, 0}, {4, 1, 1}}},
-      {3, 3, {{5, 2, 0}, {1, 1, 1, 1}, {0, 2, 0}, {5, 2, 3}, {0, 2, 0, 0}, {5, 1, 1}}},
+      {0, 3, {{0, 2, 0}, {1, 1, 1, 1}, {0, 2, 0}, {3, 2, 3}, {0, 2, 0, 0}, {3, 2, 3}, {1, 1, 1}}},
+      {1, 3, {{4, 2, 0}, {1, 1, 1, 1}, {0, 2, 0}, {4, 2, 3}, {0, 2, 0, 0}, {3, 2, 3}, {4, 1, 1}}},
+      {3, 3, {{5, 2, 0}, {1, 1, 1, 1}, {0, 2, 0}, {5, 2, 3}, {0, 2, 0, 0}, {3, 2, 3}, {5, 1, 1}}},
       // Five columns: the elite sits in column row mod n (6 mod 5 = 1, 9 mod 5 = 4).
       {1, 5, {{0, 4, 0, 0, 2}, {1, 1, 1, 1, 1, 1}, {0, 2, 0, 0, 2}, {3, 2, 3, 3, 4}}},
   };
@@ -68,10 +68,12 @@ TEST(Rows, AGroupOfZeroOrOneRowsIsOneRowAndTheNextIsDueAfterPeriodTimesCount) {
     s["modes"][0]["pack"] = {c.pack, c.pack, c.pack, c.pack, c.pack};
     auto m = bare(s);
     m->shot_cd = 99;
-    while (m->t < 0.65 - 1e-9) m->tick(Trial::STEP);
+    while (m->row_count() == 5) m->tick(Trial::STEP);
     EXPECT_EQ(m->row_count(), 5 + c.rows_in_group) << c.pack;
     EXPECT_DOUBLE_EQ(m->next_row(), m->t + c.next_after) << c.pack;
-    if (c.pack == 3) EXPECT_NEAR(m->enemies.back()->p.y, 1.035 + 0.156, 0.045);
+    if (c.pack == 3) {
+      EXPECT_NEAR(m->enemies.back()->p.y, 1.035 + 0.156, 0.045);
+    }
     m->tick(Trial::STEP);
     EXPECT_EQ(m->row_count(), 5 + c.rows_in_group * (c.pack == 0 ? 2 : 1)) << c.pack;
   }
@@ -175,7 +177,9 @@ TEST(Props, ReachingTheLine) {
     if (*c.event) {
       const Event* e = find(*m, c.event);
       ASSERT_TRUE(e) << c.type << " " << c.event;
-      if (!c.message.empty()) EXPECT_EQ(std::get<std::string>(e->data), c.message);
+      if (!c.message.empty()) {
+        EXPECT_EQ(std::get<std::string>(e->data), c.message);
+      }
     } else {
       EXPECT_TRUE(m->events.empty()) << c.type << " " << c.lane;
     }

@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <unistd.h>
 
 #include "platform/files.h"
+#include "platform/renderer.h"
+#include "platform/window.h"
 
 namespace qv {
 namespace {
@@ -29,14 +32,21 @@ constexpr float TOL = 2e-3f;
 Vec2 origin(const Transform2D& t) { return {t.tx, t.ty}; }
 float angle(const Transform2D& t) { return std::atan2(t.b, t.a); }
 
-// A data tree whose sheets are blank images of the given sizes (0 leaves the sheet out).
+Image filled(int w, int h, Color c) {
+  Image img(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) img.set_pixel(x, y, c);
+  return img;
+}
+
+// A data tree whose sheets are flat images of the given sizes (0 leaves the sheet out).
 class SheetTree {
  public:
-  SheetTree(int suit_w, int suit_h, int faces_w, int faces_h) {
+  SheetTree(int suit_w, int suit_h, int faces_w, int faces_h, Color suit = {0, 0, 0, 0}, Color faces = {0, 0, 0, 0}) {
     dir_ = fs::temp_directory_path() / ("qv_spark_" + std::to_string(getpid()) + "_" + std::to_string(next_++));
     fs::create_directories(dir_ / "art");
-    if (suit_w > 0) Image(suit_w, suit_h).save_png((dir_ / LunarSpark::SUIT).string());
-    if (faces_w > 0) Image(faces_w, faces_h).save_png((dir_ / LunarSpark::FACES).string());
+    if (suit_w > 0) filled(suit_w, suit_h, suit).save_png((dir_ / LunarSpark::SUIT).string());
+    if (faces_w > 0) filled(faces_w, faces_h, faces).save_png((dir_ / LunarSpark::FACES).string());
     files::set_data_root(dir_.string());
   }
   ~SheetTree() {
@@ -442,6 +452,43 @@ TEST_F(SparkDrawTest, PiecesSitOnTheirBones) {
       EXPECT_VEC(pivot, -ankle.x, ankle.y);  // in the rig's own space; the node's position is the renderer's
     }
   EXPECT_TRUE(found);
+}
+
+// Rendered through the real renderer with flat sheets: suit red, faces blue, all opaque.
+TEST(SparkRender, CutOutsKeepTheRigsFade) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  SheetTree tree(1709, 881, 1533, 977, Color(1, 0, 0), Color(0, 0, 1));
+  Window win;
+  ASSERT_TRUE(win.open({"spark", 400, 400, true, false})) << win.error();
+  Renderer renderer;
+  ASSERT_TRUE(renderer.init());
+  Node root;
+  auto rig = std::make_shared<LunarSpark>();
+  rig->position = {200, 380};
+  rig->scale = {0.4f, 0.4f};
+  root.add_child(rig);
+  rig->setup();
+  auto pixel = [&](Vec2 skeleton_point) {
+    renderer.render(root, 400, 400, {0, 0, 0, 1});
+    Vec2 p = rig->place(skeleton_point);
+    return renderer.read_pixels(400, 400).get_pixel(int(p.x), int(p.y));
+  };
+  Vec2 face = rig->at(B::HEAD, {0, -150});
+  Vec2 far_shoe{150, -80};  // only the far shoe covers this
+  auto near = [](Color got, Color want) {
+    return std::fabs(got.r - want.r) < 0.02f && std::fabs(got.g - want.g) < 0.02f && std::fabs(got.b - want.b) < 0.02f;
+  };
+  Color got = pixel(face);
+  EXPECT_TRUE(near(got, Color(0, 0, 1))) << got.r << " " << got.g << " " << got.b;
+  got = pixel(far_shoe);
+  EXPECT_TRUE(near(got, Color(LunarSpark::FAR_SPRITE.r, 0, 0))) << got.r << " " << got.g << " " << got.b;
+  got = pixel({-600, -700});
+  EXPECT_TRUE(near(got, Color(0, 0, 0))) << got.r << " " << got.g << " " << got.b;
+  rig->modulate = Color(1, 1, 1, 0.5f);  // fading the whole figure fades every piece evenly
+  got = pixel(face);
+  EXPECT_TRUE(near(got, Color(0, 0, 0.5f))) << got.r << " " << got.g << " " << got.b;
+  got = pixel(far_shoe);
+  EXPECT_TRUE(near(got, Color(LunarSpark::FAR_SPRITE.r * 0.5f, 0, 0))) << got.r << " " << got.g << " " << got.b;
 }
 
 TEST(SparkSheets, MissingOrSmallSheetsDrawNoSprites) {

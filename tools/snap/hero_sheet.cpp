@@ -10,7 +10,9 @@ namespace {
 
 class HeroSheet : public CanvasItem {
  public:
-  void draw() override { draw_colored_polygon({{-400, -400}, {940, -400}, {940, 1360}, {-400, 1360}}, Color::rgb(0x1b2a55)); }
+  void draw() override {
+    draw_colored_polygon({{-400, -400}, {940, -400}, {940, 1360}, {-400, 1360}}, Color::rgb(0x1b2a55));
+  }
 };
 
 struct Take {
@@ -28,8 +30,8 @@ std::shared_ptr<LunarSpark> figure(const Take& t) {
   constexpr int FRAMES = 24;
   for (int i = 0; i < FRAMES; ++i) {
     float k = float(i) / (FRAMES - 1);
-    rig->impact17 = t.impact;
     float attack = t.attack < 0 ? -1 : t.attack + (t.last_attack - t.attack) * k;
+    rig->impact17 = t.impact;
     rig->pose(1 / 60.0f, t.speed, 1, 0.3f, 0, attack, 0);
   }
   return rig;

@@ -40,7 +40,7 @@ const std::vector<KitSheet::Probe>& KitSheet::probes() {
       {{80, 395}, VIOLET, "texture rect, violet quarter"},
       {{150, 370}, AQUA, "region, aqua quarter"},
       {{250, 375}, Color(1, 1, 1), "mesh with modulate above 1"},
-      {{370, 350}, Color::rgb(0x40ff80), "per-vertex polygon, green corner"},
+      {{323, 333}, Color::rgb(0x40ff80), "per-vertex polygon, green corner"},
       {{20, 940}, NAVY, "background"},
   };
   return p;

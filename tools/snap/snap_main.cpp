@@ -12,7 +12,7 @@
 namespace {
 
 int usage() {
-  std::fprintf(stderr, "usage: quorvane-snap --scenario NAME [--size WxH] [--frames N] --out FILE.png\nscenarios:");
+  std::fprintf(stderr, "usage: quorvane-snap --scenario NAME [--size WxH] [--lang zh|en|ja] [--frames N] --out FILE.png\nscenarios:");
   for (auto& [name, s] : qv::scenarios()) std::fprintf(stderr, " %s", name.c_str());
   std::fprintf(stderr, "\n");
   return 2;
@@ -21,7 +21,7 @@ int usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string name, out;
+  std::string name, out, lang = "zh";
   int w = 540, h = 960, frames = -1;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -30,6 +30,8 @@ int main(int argc, char** argv) {
       name = next();
     } else if (a == "--out") {
       out = next();
+    } else if (a == "--lang") {
+      lang = next();
     } else if (a == "--frames") {
       frames = std::atoi(next().c_str());
     } else if (a == "--size") {
@@ -55,6 +57,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   root->resize(w, h);
+  root->set_lang(lang);
   it->second.setup(*root);
   qv::App::Hooks hooks;
   hooks.frame = [&](double dt) { root->frame_tick(dt); };

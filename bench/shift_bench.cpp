@@ -1,0 +1,135 @@
+// Cost of the night's simulation: one fixed step in the busiest night the
+// shipped tuning makes (the last station on hard, full loadout, every bonus,
+// shields topped up so it runs to the end), and whole nights replayed headless
+// as simulated seconds per wall second. Allocations are counted so a running
+// night can show it makes none beyond new records.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <new>
+#include <sstream>
+
+#include "platform/json_util.h"
+#include "shift/flight_plan.h"
+#include "shift/trial.h"
+
+namespace {
+std::atomic<int64_t> allocations{0};
+}
+
+void* operator new(size_t n) {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
+
+using namespace qv;
+
+namespace {
+
+json load(const std::string& name) {
+  std::ifstream in(std::string(QV_SOURCE_DIR) + "/data/config/" + name, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return parse_json(text.str());
+}
+
+struct Night {
+  json stage;
+  double full = 100.0;
+
+  Night(bool busiest) {
+    json settings = load("trials.json"), route = load("moon_route.json");
+    Trial::use_cargo(load("cargo.json"));
+    stage = Plan::plan(settings, route, 60, 1, {0, 1, 2}, busiest ? 180 : 40);
+    Plan::loadout(stage, 1, busiest ? "beacon" : "", busiest ? "ice" : "", busiest ? 3 : 0, 1);
+    full = jnum(jget(stage, "rage"), "max", 100.0);
+  }
+
+  std::unique_ptr<Trial> start(bool busiest) const {
+    auto m = std::make_unique<Trial>();
+    m->setup(stage, 0, 1, busiest ? "beacon" : "");
+    m->equip(busiest ? "ice" : "", busiest ? 3 : 0);
+    if (busiest) {
+      m->apply_cargo({1, 1, 1, 1, 1, 1});
+      m->hp = 1000000;
+      m->hammers = 12;
+    }
+    Plan::roll_cards(*m, 5);
+    return m;
+  }
+
+  // The autoplay policy: her lane follows the nearest walker, bursts when full.
+  void play(Trial& m) const {
+    const Walker* near = nullptr;
+    for (const WalkerPtr& e : m.enemies)
+      if (!e->dead && (!near || e->p.y < near->p.y)) near = e.get();
+    if (near) m.aim = near->p.x < 0 ? -0.5 : 0.5;
+    if (m.energy >= full) m.burst();
+    if (m.t >= m.draft_at() && m.perk.empty() && !m.draft.empty()) m.install(m.draft[0]);
+    m.tick(Trial::STEP);
+    m.events.clear();
+  }
+};
+
+void BM_BusiestStep(benchmark::State& state) {
+  Night night(true);
+  // Find the step with the most walkers and hammers on the field.
+  int64_t busiest = 0;
+  size_t most = 0;
+  {
+    auto m = night.start(true);
+    while (m->result.empty()) {
+      night.play(*m);
+      size_t load = m->enemies.size() + m->shots.size();
+      if (load > most) {
+        most = load;
+        busiest = m->tick_no;
+      }
+    }
+  }
+  const int64_t window = 600;  // ten simulated seconds around the peak
+  std::unique_ptr<Trial> m;
+  int64_t steps = 0, allocs = 0;
+  for (auto _ : state) {
+    if (!m || !m->result.empty() || m->tick_no >= busiest + window / 2) {
+      state.PauseTiming();
+      m = night.start(true);
+      while (m->tick_no < busiest - window / 2 && m->result.empty()) night.play(*m);
+      state.ResumeTiming();
+    }
+    int64_t before = allocations.load(std::memory_order_relaxed);
+    night.play(*m);
+    allocs += allocations.load(std::memory_order_relaxed) - before;
+    ++steps;
+  }
+  state.counters["field_peak"] = double(most);
+  state.counters["allocs_per_step"] = double(allocs) / double(steps);
+}
+BENCHMARK(BM_BusiestStep);
+
+void BM_WholeNight(benchmark::State& state) {
+  bool busiest = state.range(0) != 0;
+  Night night(busiest);
+  double simulated = 0.0;
+  for (auto _ : state) {
+    auto m = night.start(busiest);
+    while (m->result.empty()) night.play(*m);
+    simulated += m->t;
+    benchmark::DoNotOptimize(m->points);
+  }
+  state.counters["sim_s_per_wall_s"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_WholeNight)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,38 @@
+# The moon globe's meshes: a small tool builds them into the data tree from
+# the route (station anchors under the markers) and the baked crust picture
+# (vertex colours). They are art/moon28_*.mesh beside the pictures.
+add_executable(qv-moon-meshes ${CMAKE_SOURCE_DIR}/tools/globe/moon_meshes.cpp)
+target_link_libraries(qv-moon-meshes PRIVATE qv_platform)
+
+set(qv_globe_route ${CMAKE_SOURCE_DIR}/data/config/moon_route.json)
+set(qv_globe_crust ${QV_DATA_DIR}/art/moon_crust.png)
+set(qv_globe_meshes)
+foreach(name crust feet dial horns orbit aura digit0 digit1 digit2 digit3 digit4 digit5 digit6 digit7 digit8
+        digit9)
+  list(APPEND qv_globe_meshes ${QV_DATA_DIR}/art/moon28_${name}.mesh)
+endforeach()
+add_custom_command(OUTPUT ${qv_globe_meshes}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${QV_DATA_DIR}/art
+  COMMAND qv-moon-meshes ${qv_globe_route} ${qv_globe_crust} ${QV_DATA_DIR}/art
+  DEPENDS qv-moon-meshes ${qv_globe_route} ${qv_globe_crust}
+  COMMENT "Building the moon globe's meshes" VERBATIM)
+add_custom_target(globe_meshes ALL DEPENDS ${qv_globe_meshes})
+add_dependencies(globe_meshes data)  # the crust picture is baked there
+
+# Whatever can start the root loads the meshes: every program linking the
+# game. The snapshot tool is defined by a later part, so this runs once the
+# whole directory has been read.
+function(qv_globe_meshes_for_users)
+  get_property(targets DIRECTORY ${CMAKE_SOURCE_DIR} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(t ${targets})
+    get_target_property(type ${t} TYPE)
+    if(NOT type STREQUAL "EXECUTABLE")
+      continue()
+    endif()
+    get_target_property(libs ${t} LINK_LIBRARIES)
+    if("qv_game" IN_LIST libs OR "qv_snap" IN_LIST libs)
+      add_dependencies(${t} globe_meshes)
+    endif()
+  endforeach()
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL qv_globe_meshes_for_users)

@@ -1,0 +1,336 @@
+#include "frame/moonglobe.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/files.h"
+#include "platform/os.h"
+
+namespace qv {
+
+const float MoonGlobe::FOCAL = RADIUS * std::sqrt(DISTANCE * DISTANCE - 1);
+
+namespace {
+
+constexpr double PI = 3.14159265358979323846;
+
+float smoothstep(float a, float b, float x) {
+  float t = std::clamp((x - a) / (b - a), 0.0f, 1.0f);
+  return t * t * (3 - 2 * t);
+}
+
+// Into [-pi, pi).
+double wrap_angle(double a) {
+  double m = std::fmod(a + PI, 2 * PI);
+  if (m < 0) m += 2 * PI;
+  return m - PI;
+}
+
+// ---- Shaders (the light is fixed to the camera, so it does not turn with the moon)
+
+// The ground: anchors in the texture coordinates darken and tint the ground under every
+// station that faces the viewer, with a shadow cast away from the light.
+const char* CRUST_VERTEX = R"(
+const vec3 LIGHT = normalize(vec3(-0.52, 0.75, 0.52));
+out vec3 v_normal;
+out vec3 v_eye;
+out vec4 v_color;
+out float v_shade;
+out vec3 v_spill;
+void main() {
+  vec4 p = u_view * u_model * vec4(a_position, 1.0);
+  v_normal = u_normal_matrix * a_normal;
+  v_eye = -p.xyz;
+  v_color = a_color;
+  vec3 anchor = vec3(a_uv, a_uv2.x);
+  v_shade = 1.0;
+  v_spill = vec3(0.0);
+  if (length(anchor) >= 0.8) {
+    vec3 a = normalize(u_normal_matrix * anchor);
+    vec3 off = u_normal_matrix * (a_position - anchor);
+    vec3 t = off - a * dot(off, a);
+    float mask = smoothstep(0.48, 0.72, a.z);
+    float contact = 1.0 - smoothstep(0.112, 0.157, length(t));
+    float cast = 1.0 - smoothstep(0.101, 0.155, length(t + 0.088 * (LIGHT - a * dot(LIGHT, a))));
+    v_shade = 1.0 - mask * max(0.53 * cast, 0.42 * contact);
+    float code = a_uv2.y;
+    vec3 tint = code > 2.5 ? vec3(1.0, 0.05, 0.09) * 0.69
+              : code > 1.5 ? vec3(0.82, 0.38, 1.0) * 0.20
+                           : vec3(0.18, 0.85, 1.0) * 0.20;
+    v_spill = (1.0 - smoothstep(0.101, 0.197, length(t))) * mask * tint;
+  }
+  gl_Position = u_projection * p;
+}
+)";
+
+const char* CRUST_FRAGMENT = R"(
+const vec3 LIGHT = normalize(vec3(-0.52, 0.75, 0.52));
+in vec3 v_normal;
+in vec3 v_eye;
+in vec4 v_color;
+in float v_shade;
+in vec3 v_spill;
+void main() {
+  vec3 n = normalize(v_normal);
+  vec3 v = normalize(v_eye);
+  float key = smoothstep(-0.34, 0.87, dot(n, LIGHT));
+  float rim = pow(clamp(1.0 - dot(n, v), 0.0, 1.0), 3.5);
+  vec3 c = v_color.rgb * mix(vec3(0.4, 0.47, 0.65), vec3(1.09, 1.09, 1.11), key);
+  c = c * v_shade + v_spill + vec3(0.075, 0.14, 0.225) * rim;
+  float lamp = smoothstep(0.91, 0.99, v_color.r) * smoothstep(0.67, 0.9, v_color.g);
+  c = mix(c, v_color.rgb * 1.22, lamp);
+  o_color = vec4(clamp(c, 0.0, 1.0), 1.0);
+}
+)";
+
+// Markers: magenta vertices are enamel in the tint, dark bluish parts stay untinted.
+const char* METAL_FRAGMENT = R"(
+const vec3 LIGHT = normalize(vec3(-0.46, 0.76, 0.55));
+void main() {
+  vec3 n = normalize(v_normal);
+  vec3 v = normalize(v_eye);
+  float sun = smoothstep(-0.48, 0.89, dot(n, LIGHT));
+  vec3 h = normalize(LIGHT + v);
+  vec3 col = v_color.rgb;
+  vec3 c = col * mix(vec3(0.32, 0.36, 0.5), vec3(1.24, 1.22, 1.18), sun)
+         + pow(max(dot(n, h), 0.0), 30.0) * vec3(0.19, 0.24, 0.27)
+         + pow(clamp(1.0 - dot(n, v), 0.0, 1.0), 3.0) * vec3(0.04, 0.09, 0.14);
+  c += 0.066 * u_tint.rgb * smoothstep(0.10, 0.19, col.r);
+  if (col.r < 0.15 && col.b > 0.2) c *= 0.80 + 0.12 * sun;
+  if (col.r >= 0.91 && col.b >= 0.91 && col.g < 0.07) c = u_tint.rgb * 1.18 + (0.08 + 0.12 * sun);
+  o_color = vec4(clamp(c, 0.0, 1.0), 1.0);
+}
+)";
+
+const char* INK_FRAGMENT = R"(
+void main() {
+  float facing = abs(dot(normalize(v_normal), normalize(v_eye)));
+  o_color = vec4(clamp(v_color.rgb * u_tint.rgb * (0.86 + 0.14 * facing), 0.0, 1.0), 1.0);
+}
+)";
+
+const char* GLOW_FRAGMENT = R"(
+void main() {
+  float facing = clamp(dot(normalize(v_normal), normalize(v_eye)), 0.0, 1.0);
+  o_color = vec4(1.0, 0.095, 0.06, pow(facing, 4.0) * 0.60);
+}
+)";
+
+Material3DRef material(const char* fragment, Color tint, const char* vertex = "") {
+  auto m = std::make_shared<Material3D>();
+  m->vertex = vertex;
+  m->fragment = fragment;
+  m->tint = tint;
+  return m;
+}
+
+int load_mesh(View3D& view, const std::string& name) {
+  std::string error;
+  MeshData mesh = MeshData::load(files::data_path("art/moon28_" + name + ".mesh"), &error);
+  if (!error.empty()) os::log_warning("globe: " + error);
+  return view.add_mesh(std::move(mesh));
+}
+
+}  // namespace
+
+MoonGlobe::MoonGlobe() : view_(PIXELS) {}
+
+Vec3 MoonGlobe::direction(int j) const {
+  const Angles& a = angles[size_t(j)];
+  return {float(std::sin(a.x) * std::cos(a.y)), float(std::sin(a.y)), float(std::cos(a.x) * std::cos(a.y))};
+}
+
+void MoonGlobe::configure(const json& route, int index) {
+  Camera3D& cam = view_.camera();
+  cam.transform = Transform3D::translation({0, 0, DISTANCE});
+  cam.fov_y = 2 * std::atan(0.5f * TILE / FOCAL);
+  cam.near = 0.06f;
+  cam.far = 7.0f;
+
+  crust_mat_ = material(CRUST_FRAGMENT, {}, CRUST_VERTEX);
+  crust_ = view_.add_instance(load_mesh(view_, "crust"), crust_mat_);
+
+  light_ = material(INK_FRAGMENT, Color::hex("f2fbff"));
+  gold_ = material(INK_FRAGMENT, Color::hex("ffda5a"));
+  light_->cull_back = gold_->cull_back = false;
+  selected_metal_ = material(METAL_FRAGMENT, Color::hex("ffad19"));
+  boss_metal_ = material(METAL_FRAGMENT, Color::hex("ff7271"));
+  glow_ = material(GLOW_FRAGMENT, {});
+  glow_->blend = Material3D::Blend::Additive;
+  palette_.clear();
+  for (const json& c : jget(route, "colors")) palette_.push_back(material(METAL_FRAGMENT, Color::hex(to_str(c))));
+  if (palette_.empty()) palette_.push_back(material(METAL_FRAGMENT, {}));
+
+  int feet = load_mesh(view_, "feet"), dial = load_mesh(view_, "dial");
+  int horns = load_mesh(view_, "horns"), ring = load_mesh(view_, "orbit"), aura = load_mesh(view_, "aura");
+  int digit[10];
+  for (int d = 0; d < 10; ++d) digit[d] = load_mesh(view_, "digit" + std::to_string(d));
+
+  angles.clear();
+  for (const json& p : jget(route, "pins"))
+    angles.push_back({to_num(p.is_array() && !p.empty() ? p[0] : json()), to_num(p.is_array() && p.size() > 1 ? p[1] : json())});
+  int n = stations();
+  boss = int(std::clamp<int64_t>(jint(route, "challenge", 0), 0, n)) - 1;
+  const json& levels = jget(route, "levels");
+  ranks.assign(size_t(n), 0);
+  won.assign(size_t(n), false);
+  markers_.assign(size_t(n), Marker{});
+  for (int j = 0; j < n; ++j) {
+    const json& level = levels.is_array() && size_t(j) < levels.size() ? levels[size_t(j)] : json();
+    ranks[size_t(j)] = to_i32(jget(level, "rank"), 0, 0, int(palette_.size()) - 1);
+    Marker& m = markers_[size_t(j)];
+    m.dir = direction(j);
+    const Material3DRef& metal = palette_[size_t(ranks[size_t(j)])];
+    m.stand = view_.add_instance(feet, metal);
+    m.head = view_.add_instance(dial, metal);
+    int number = (j + 1) % 100;
+    m.digits[0] = view_.add_instance(digit[number / 10], light_);
+    m.digits[1] = view_.add_instance(digit[number % 10], light_);
+    if (j == boss) {
+      m.horns = view_.add_instance(horns, metal);
+      m.halo = view_.add_instance(ring, boss_metal_);
+      m.echo = view_.add_instance(aura, glow_);
+    }
+  }
+  pins.assign(size_t(n), Vec3(-100, -100, 0));
+  pick_size.assign(size_t(n), 0);
+  choose(index, true);
+}
+
+void MoonGlobe::choose(int index, bool instant) {
+  dragging = false;
+  if (stations() == 0) return;
+  selection = std::clamp(index, 0, stations() - 1);
+  aim = angles[size_t(selection)];
+  if (instant) focus = aim;
+  project();
+}
+
+Material3DRef MoonGlobe::digit_ink(int j) const {
+  return j == selection || j == boss || won[size_t(j)] ? gold_ : light_;
+}
+
+void MoonGlobe::set_won(int i, bool value) {
+  if (i < 0 || i >= stations()) return;
+  won[size_t(i)] = value;
+  if (i == selection || i == boss) return;
+  for (int d : markers_[size_t(i)].digits) view_.set_material(d, digit_ink(i));
+  view_.request_render();
+}
+
+void MoonGlobe::advance(double dt) {
+  if (dragging) return;
+  double dx = wrap_angle(aim.x - focus.x), dy = aim.y - focus.y;
+  double d2 = dx * dx + dy * dy;
+  if (d2 < 1e-8) return;
+  if (d2 < 1.5e-5) {
+    focus = aim;
+  } else {
+    double k = 1 - std::exp(-10 * dt);
+    focus.x += dx * k;
+    focus.y += dy * k;
+  }
+  project();
+}
+
+void MoonGlobe::begin() {
+  drag_base = focus;
+  dragging = true;
+  changed = false;
+}
+
+void MoonGlobe::rotate_by(Vec2 delta) {
+  if (!dragging) return;
+  if (!changed && delta.length() < 7) return;  // the dead zone that tells a tap from a drag
+  changed = true;
+  focus.x = drag_base.x - delta.x / (RADIUS * 1.24 * std::max(0.5, std::cos(drag_base.y)));
+  focus.y = std::clamp(drag_base.y + delta.y / (RADIUS * 1.17), -1.44, 1.44);
+  // The station nearest the front of the untilted globe.
+  Basis u = Basis::rotation_x(focus.y) * Basis::rotation_y(-focus.x);
+  float best = -2;
+  for (int j = 0; j < stations(); ++j) {
+    float z = u.apply(markers_[size_t(j)].dir).z;
+    if (z > best) {
+      best = z;
+      selection = j;
+    }
+  }
+  project();
+}
+
+int MoonGlobe::finish(Vec2 pos) {
+  int pick = selection;
+  if (!changed) {
+    int hit = target(pos);
+    if (hit >= 0) pick = hit;
+  }
+  choose(pick);
+  return selection;
+}
+
+int MoonGlobe::target(Vec2 pos) const {
+  int best = -1;
+  float best_d = 0;
+  for (int j = 0; j < stations(); ++j) {
+    if (pick_size[size_t(j)] <= 0) continue;
+    const Vec3& p = pins[size_t(j)];
+    float d = (Vec2(p.x, p.y) - pos).length();
+    if (d <= pick_size[size_t(j)] + 6 && (best < 0 || d < best_d)) {
+      best = j;
+      best_d = d;
+    }
+  }
+  return best;
+}
+
+Vec2 MoonGlobe::screen(Vec3 p) {
+  float k = FOCAL / (DISTANCE - p.z);
+  return CENTER + Vec2(p.x, -p.y) * k;
+}
+
+void MoonGlobe::project() {
+  Basis g = Basis::rotation_x(focus.y + BIAS) * Basis::rotation_y(-focus.x);
+  view_.set_transform(crust_, {g, {}});
+  const Vec3 eye(0, 0, DISTANCE);
+  for (int j = 0; j < stations(); ++j) {
+    const Marker& m = markers_[size_t(j)];
+    Vec3 r = g.apply(m.dir);
+    float rise = smoothstep(0.543f, 0.654f, r.z);
+    bool shown = rise > 0.005f;
+    pick_size[size_t(j)] = 0;
+    pins[size_t(j)] = {-100, -100, r.z};
+    for (int part : {m.stand, m.head, m.horns}) view_.set_visible(part, shown);
+    for (int part : {m.halo, m.echo}) view_.set_visible(part, shown && r.z > 0.94f);
+    for (int d : m.digits) view_.set_visible(d, shown && r.z > CUT);
+    if (!shown) continue;
+
+    float size = (j == boss ? 1.235f : j == selection ? 1.09f : 1.0f) * (0.83f + 0.17f * rise);
+    Vec3 seat = r * (0.91f + 0.145f * rise);  // markers rise out of the ground as they turn to the front
+    view_.set_transform(m.stand, {Basis::facing(r).scaled(size), seat - r * 0.019f});
+    Vec3 to_eye = (eye - seat).normalized();
+    Vec3 n = (r + (to_eye - r) * 0.51f + Vec3(0, 0.235f, 0)).normalized();
+    Transform3D head{Basis::facing(n).scaled(size), seat};
+    view_.set_transform(m.head, head);
+    view_.set_material(m.head, j == selection && j != boss ? selected_metal_ : palette_[size_t(ranks[size_t(j)])]);
+    for (int part : {m.horns, m.halo, m.echo}) view_.set_transform(part, head);
+    for (int k = 0; k < 2; ++k) {
+      view_.set_transform(m.digits[k], head * Transform3D::translation({k == 0 ? -0.031f : 0.031f, 0, 0.064f}));
+      view_.set_material(m.digits[k], digit_ink(j));
+    }
+
+    Vec3 top = seat + n * (0.063f * size);
+    Vec2 at = screen(top);
+    pins[size_t(j)] = {at.x, at.y, r.z};
+    if (r.z > CUT && PLAYFIELD.has_point(at))
+      pick_size[size_t(j)] = std::max(32.0f, 0.125f * size * FOCAL / (DISTANCE - top.z));
+  }
+  view_.request_render();
+}
+
+void MoonGlobe::show_at(CanvasItem& canvas) const {
+  canvas.draw_set_material(Material::Premultiplied);
+  canvas.draw_texture_rect(picture(), {CENTER.x - TILE / 2, CENTER.y - TILE / 2, TILE, TILE});
+  canvas.draw_set_material(Material::Normal);
+}
+
+}  // namespace qv
