@@ -10,6 +10,10 @@ class Hud : public Deck {
  public:
   Quorvane* host = nullptr;
   void draw() override;
+
+  // --- Hit rectangles, dispatch, shared buttons, title and map pages (hud.cpp) ---
+
+  // --- Shift display, draft board, pause and results pages (hud_shift.cpp) ---
 };
 
 }  // namespace qv

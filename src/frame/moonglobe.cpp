@@ -51,8 +51,8 @@ void main() {
     vec3 t = off - a * dot(off, a);
     float mask = smoothstep(0.48, 0.72, a.z);
     float contact = 1.0 - smoothstep(0.112, 0.157, length(t));
-    float cast = 1.0 - smoothstep(0.101, 0.155, length(t + 0.088 * (LIGHT - a * dot(LIGHT, a))));
-    v_shade = 1.0 - mask * max(0.53 * cast, 0.42 * contact);
+    float thrown = 1.0 - smoothstep(0.101, 0.155, length(t + 0.088 * (LIGHT - a * dot(LIGHT, a))));
+    v_shade = 1.0 - mask * max(0.53 * thrown, 0.42 * contact);
     float code = a_uv2.y;
     vec3 tint = code > 2.5 ? vec3(1.0, 0.05, 0.09) * 0.69
               : code > 1.5 ? vec3(0.82, 0.38, 1.0) * 0.20

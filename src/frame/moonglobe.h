@@ -59,7 +59,7 @@ class MoonGlobe : public Node {
   void show_at(CanvasItem& canvas) const;
   // The rendered picture (premultiplied: draw it with Material::Premultiplied).
   const TextureRef& picture() const { return view_.picture(); }
-  const View3D& view() const { return view_; }
+  View3D& view() { return view_; }
 
   // Kept until the root calls choose(): turns to a station, at once or eased.
   void focus_on(int station, bool at_once) { choose(station, at_once); }

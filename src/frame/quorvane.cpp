@@ -67,6 +67,7 @@ std::optional<std::string> Quorvane::startup() {
   json cargo;
   if (auto err = load_config("config/cargo.json", cargo)) return err;
   if (auto err = Plan::check_config(*settings, route, cargo)) return err;
+  Trial::use_cargo(cargo);
   globe = std::make_shared<MoonGlobe>();
   add_child(globe);
   globe->configure(route, 0);
@@ -259,12 +260,6 @@ void Quorvane::set_lang(const std::string& code) {
   Lang::set_lang(std::find(std::begin(locales), std::end(locales), code) != std::end(locales) ? code : "zh");
 }
 
-void Quorvane::reload_map() {}
-
-void Quorvane::select_level(int n) {
-  level = std::clamp(n, 1, 60);
-}
-
 void Quorvane::sync_sound() {
   if (AudioDevice* device = AudioDevice::instance()) device->set_muted(muted);
   for (auto& v : voices) v->set_paused(state == "pause");
@@ -343,15 +338,6 @@ void Quorvane::pose_story_figure(double g) {
   actor->pose(float(g), run, 1, 0.1f, mood, attack, 0);
 }
 
-void Quorvane::effects() {
-  if (race) race->events.clear();
-}
-
-void Quorvane::finish() {
-  state = "end";
-  results_clock = 0;
-}
-
 void Quorvane::intro_begin(bool quick, bool web) { cg.start(*this, quick, web); }
 
 void Quorvane::finish_intro() {
@@ -420,16 +406,6 @@ void Quorvane::close_options() {
   lobby();
 }
 
-void Quorvane::home() { state = "map"; }
-
-void Quorvane::lobby() { state = "title"; }
-
-void Quorvane::begin_shift() { state = "market"; }
-
-void Quorvane::silence() {
-  for (auto& v : voices) v->stop();
-}
-
 void Quorvane::read_save() {
   std::string path = path_for_records();
   if (!files::exists(path)) return;
@@ -485,21 +461,6 @@ void Quorvane::choose_difficulty(int n) {
   cue("tap", -9, difficulty == 1 ? 1.15 : 0.88);
   persist();
 }
-
-void Quorvane::cue(const std::string& key, double db, double pitch) {}
-
-void Quorvane::notify(const std::string& text, Color c, double time) {
-  notice = text;
-  notice_color = c;
-  notice_time = time;
-}
-
-void Quorvane::emit(const std::string& type, Vec2 at, Color c, double r, double span, Vec2 dest) {
-  if (feedback.size() >= 216) feedback.erase(feedback.begin());
-  feedback.push_back({type, at, dest, c, 0, span, r, 0});
-}
-
-int Quorvane::record_level(int n) const { return int(jint(*save_data, "stars_" + std::to_string(n), 0, 0, 3)); }
 
 std::string Quorvane::path_for_records() const {
   // Packaged Windows builds keep the save beside the executable.
@@ -708,11 +669,6 @@ std::string Quorvane::words(const std::string& zh, const std::string& en, const 
 int Quorvane::locale_index() const {
   const std::string& l = Lang::lang();
   return l == "en" ? 1 : l == "ja" ? 2 : 0;
-}
-
-bool Quorvane::input(const InputEvent& e) {
-  if (playback) return true;
-  return false;
 }
 
 }  // namespace qv

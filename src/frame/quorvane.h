@@ -114,6 +114,7 @@ class Quorvane : public Deck {
   // Set by the back action on the title screen; the program's loop ends.
   bool quit_requested = false;
 
+  // --- Start-up, frame loop, save and settings, root canvas and story glue (quorvane.cpp) ---
   // Start-up in its fixed order. A missing or malformed configuration file stops it:
   // the returned line names the file and key.
   std::optional<std::string> startup();
@@ -123,37 +124,11 @@ class Quorvane : public Deck {
   void advance(double g);
   // The per-frame callback with the real time since the last frame.
   void frame_tick(double dt);
-  bool input(const InputEvent& e) override;
   void draw() override;
-
-  // Operations of other screens that the frame loop calls.
-  void set_lang(const std::string& code);
-  void reload_map();
-  void select_level(int n);
-  void sync_sound();
-  void show_actor(double g);
-  void effects();
-  void finish();
-  void finish_intro();
-  void begin();
-  void rescue_opening();
-  void first_scene(bool preview_only = false);
-  void roll_story(bool end = false);
-  void story_done();
-  void options();
-  void close_options();
-  void home();
-  void lobby();
-  void begin_shift();
-  void silence();
-  void faster();
-  std::string speed_text() const;
-  std::string words(const std::string& zh, const std::string& en, const std::string& ja) const;
-  int locale_index() const;
   void night_scene17() override {}
-  void leave_scene();
-  void skip_distress();
-  void intro_begin(bool quick, bool web);
+  void show_actor(double g);
+
+  void set_lang(const std::string& code);
   // Writes the whole save, with the eight refreshed settings, through a temporary file.
   void persist();
   std::string path_for_records() const;
@@ -161,12 +136,45 @@ class Quorvane : public Deck {
   void change_volume(int row, double delta);
   void audio_toggle();
   void choose_difficulty(int n);
+  void sync_sound();
+  std::string words(const std::string& zh, const std::string& en, const std::string& ja) const;
+  int locale_index() const;
+
+  void intro_begin(bool quick, bool web);
+  void finish_intro();
+  void begin();
+  void rescue_opening();
+  void skip_distress();
+  void first_scene(bool preview_only = false);
+  void leave_scene();
+  void roll_story(bool end = false);
+  void story_done();
+  void options();
+  void close_options();
+  void faster();
+  std::string speed_text() const;
+
+  // --- Screen states and input routing (quorvane_input.cpp) ---
+  bool input(const InputEvent& e) override;
+
+  // --- Campaign progress, shift start, launch and settlement (quorvane_campaign.cpp) ---
+  void reload_map();
+  void select_level(int n);
+  int record_level(int n) const;
+  void home();
+  void lobby();
+  void begin_shift();
+  void finish();
+
+  // --- Event effects, sound cues, notices and feedback particles (quorvane_effects.cpp) ---
+  void effects();
   void cue(const std::string& key, double db = 0, double pitch = 1);
+  void silence();
   void notify(const std::string& text, Color c, double time);
   void emit(const std::string& type, Vec2 at, Color c, double r, double span, Vec2 dest = {});
-  int record_level(int n) const;
 
  private:
+  // quorvane.cpp
   void read_save();
   void title_scene();
   void cinema();

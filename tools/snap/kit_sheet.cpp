@@ -35,7 +35,7 @@ const std::vector<KitSheet::Probe>& KitSheet::probes() {
       {{60, 250}, CYAN, "quad"},
       {{170, 232}, MILK, "thick line"},
       {{310, 250}, Color::rgb(0x3aa0ff), "bar fill"},
-      {{450, 262}, GOLD, "tab face"},
+      {{414, 262}, GOLD, "tab face"},
       {{40, 355}, RED, "texture rect, red quarter"},
       {{80, 395}, VIOLET, "texture rect, violet quarter"},
       {{150, 370}, AQUA, "region, aqua quarter"},

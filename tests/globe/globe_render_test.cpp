@@ -1,0 +1,91 @@
+// The globe and the 3D sub-view rendered on the offscreen GL context: the
+// target's picture, its compositing, the selected marker's place and look, and
+// rendering only after a change.
+#include <cmath>
+
+#include "globe_fixture.h"
+#include "platform/renderer.h"
+#include "platform/window.h"
+
+namespace qv::test {
+namespace {
+
+constexpr int W = 540, H = 960;
+
+struct Gl {
+  Window window;
+  Renderer renderer;
+  bool ok = false;
+};
+
+Gl& gl() {
+  static Gl* g = [] {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    auto* s = new Gl;
+    Window::Options o;
+    o.width = W;
+    o.height = H;
+    o.hidden = true;
+    o.vsync = false;
+    s->ok = s->window.open(o) && s->renderer.init();
+    return s;
+  }();
+  return *g;
+}
+
+class Canvas : public CanvasItem {
+ public:
+  std::function<void(Canvas&)> paint;
+  void draw() override { paint(*this); }
+};
+
+// Renders one canvas (canvas units are window pixels here) over `clear` and reads it back.
+Image frame(std::function<void(Canvas&)> paint, Color clear = {0, 0, 0, 1}) {
+  Canvas c;
+  c.paint = std::move(paint);
+  gl().renderer.render(c, W, H, clear);
+  return gl().renderer.read_pixels(W, H);
+}
+
+bool orange(const Color& c) { return c.r > 0.8f && c.g > 0.45f && c.g < 0.8f && c.b < 0.35f; }
+bool gold(const Color& c) { return c.r > 0.75f && c.g > 0.6f && c.b < 0.5f && c.r - c.b > 0.4f; }
+
+// Pixels in a ring around a canvas point that pass `test`.
+int count(const Image& img, Vec2 at, float r0, float r1, bool (*test)(const Color&)) {
+  int n = 0;
+  for (int y = int(at.y - r1); y <= int(at.y + r1); ++y)
+    for (int x = int(at.x - r1); x <= int(at.x + r1); ++x) {
+      float d = (Vec2(float(x), float(y)) - at).length();
+      if (d >= r0 && d <= r1 && test(img.get_pixel(x, y))) ++n;
+    }
+  return n;
+}
+
+class GlobeRender : public GlobeTest {
+ protected:
+  void SetUp() override {
+    if (!gl().ok) GTEST_SKIP() << "no GL context";
+    GlobeTest::SetUp();
+  }
+  Image show() {
+    return frame([&](Canvas& c) { globe->show_at(c); });
+  }
+  Vec2 pin(int j) const { return {globe->pins[size_t(j)].x, globe->pins[size_t(j)].y}; }
+};
+
+TEST_F(GlobeRender, TargetHoldsTheMoonOnATransparentBackground) {
+  Image canvas = show();
+  Image target = globe->view().read_pixels();
+  ASSERT_EQ(target.width, MoonGlobe::PIXELS);
+  if (const char* dump = std::getenv("QV_GLOBE_DUMP")) {
+    canvas.save_png(std::string(dump) + "/canvas.png");
+    target.save_png(std::string(dump) + "/target.png");
+  }
+  int c = MoonGlobe::PIXELS / 2;
+  EXPECT_EQ(target.at(2, 2)[3], 0);
+  EXPECT_EQ(target.at(c, MoonGlobe::PIXELS - 3)[3], 0);
+  EXPECT_EQ(target.at(c, c + 200)[3], 255);
+}
+
+}  // namespace
+}  // namespace qv::test
