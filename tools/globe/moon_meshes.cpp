@@ -179,8 +179,13 @@ Color sample(const Image& img, float u, float v) {
 // The ground near a station (chord below REACH) carries its anchor and class code.
 constexpr float REACH = 0.24f;
 
+// Lamps are small bright dots: taken from the full picture, so they survive the
+// smoothing that keeps the rest of the ground from showing the vertex grid.
+bool lamp(Color c) { return c.r > 0.95f && c.g > 0.8f && c.b < 0.6f; }
+
 MeshData crust(const json& route, const Image& picture) {
   MeshData m = icosphere(6);
+  Image smooth = picture.resized(512, 256);
   const json& pins = jget(route, "pins");
   const json& levels = jget(route, "levels");
   int boss = int(jint(route, "challenge", 0)) - 1;
@@ -192,12 +197,15 @@ MeshData crust(const json& route, const Image& picture) {
     anchors.push_back(Vec3(float(std::sin(lon) * std::cos(lat)), float(std::sin(lat)),
                            float(std::cos(lon) * std::cos(lat))));
     int rank = levels.is_array() && j < levels.size() ? to_i32(jget(levels[j], "rank")) : 0;
-    codes.push_back(int(j) == boss ? 3.0f : float(std::clamp(rank, 0, 3)));
+    // Red under the boss station only, violet under the top class, cyan elsewhere.
+    codes.push_back(int(j) == boss ? 3.0f : rank >= 3 ? 2.0f : 1.0f);
   }
   for (size_t i = 0; i < m.positions.size(); ++i) {
     Vec3 p = m.positions[i];
     float lon = std::atan2(p.x, p.z), lat = std::asin(std::clamp(p.y, -1.0f, 1.0f));
-    m.colors[i] = sample(picture, lon / (2 * PI) + 0.5f, 0.5f - lat / PI);
+    float u = lon / (2 * PI) + 0.5f, v = 0.5f - lat / PI;
+    Color sharp = sample(picture, u, v);
+    m.colors[i] = lamp(sharp) ? sharp : sample(smooth, u, v);
     float best = REACH;
     for (size_t j = 0; j < anchors.size(); ++j) {
       float d = (p - anchors[j]).length();
@@ -226,8 +234,8 @@ MeshData feet() {
 MeshData dial() {
   Builder b;
   b.lathe({{0.0f, -0.004f}, {0.05f, 0.012f}, {0.072f, 0.03f}, {0.074f, 0.05f}, {0.068f, 0.063f}},
-          {STEEL, SHADOWED, ENAMEL, PALE}, 36);
-  b.annulus(0.058f, 0.068f, 0.063f, PALE, 36);
+          {STEEL, SHADOWED, PALE, PALE}, 36);
+  b.annulus(0.058f, 0.068f, 0.063f, ENAMEL, 36);
   b.annulus(0.0f, 0.058f, 0.0625f, SHADOWED, 36);
   return b.m;
 }

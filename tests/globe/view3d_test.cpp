@@ -1,0 +1,182 @@
+// The 3D sub-view on its own: orientation of the picture, back-face culling,
+// depth, and additive colour that survives premultiplied compositing.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/files.h"
+#include "platform/renderer.h"
+#include "platform/view3d.h"
+#include "platform/window.h"
+
+namespace qv::test {
+namespace {
+
+constexpr int S = 64;
+
+bool gl_ready() {
+  static bool ok = [] {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    static Window window;
+    Window::Options o;
+    o.width = o.height = S;
+    o.hidden = true;
+    o.vsync = false;
+    return window.open(o);
+  }();
+  return ok;
+}
+
+const char* FLAT = "void main() { o_color = vec4(v_color.rgb * u_tint.rgb, 1.0); }\n";
+const char* GLOW = "void main() { o_color = vec4(u_tint.rgb, u_tint.a); }\n";
+
+// A square of side 2 at depth z facing +z (or -z when turned), in one colour.
+MeshData square(float z, Color c, bool turned = false) {
+  MeshData m;
+  m.positions = {{-1, -1, z}, {1, -1, z}, {1, 1, z}, {-1, 1, z}};
+  m.normals.assign(4, {0, 0, turned ? -1.0f : 1.0f});
+  m.colors.assign(4, c);
+  m.uv.assign(4, {});
+  m.uv2.assign(4, {});
+  m.indices = turned ? std::vector<uint32_t>{0, 2, 1, 0, 3, 2} : std::vector<uint32_t>{0, 1, 2, 0, 2, 3};
+  return m;
+}
+
+Material3DRef mat(const char* fragment, Color tint, bool cull = true,
+                  Material3D::Blend blend = Material3D::Blend::Opaque) {
+  auto m = std::make_shared<Material3D>();
+  m->fragment = fragment;
+  m->tint = tint;
+  m->cull_back = cull;
+  m->blend = blend;
+  return m;
+}
+
+class View3DTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!gl_ready()) GTEST_SKIP() << "no GL context";
+    view.camera().transform = Transform3D::translation({0, 0, 3});
+    view.camera().fov_y = 1.2f;
+  }
+  Image render() {
+    view.render_if_requested();
+    return view.read_pixels();
+  }
+  View3D view{S};
+};
+
+TEST_F(View3DTest, PictureIsUprightOnATransparentBackground) {
+  // A small red square up and to the left of the centre.
+  MeshData m = square(0, {1, 0, 0});
+  for (Vec3& p : m.positions) p = p * 0.25f + Vec3(-0.5f, 0.5f, 0);
+  view.add_instance(view.add_mesh(m), mat(FLAT, {}));
+  Image img = render();
+  EXPECT_EQ(img.at(2, 2)[3], 0);  // background
+  Color c = img.get_pixel(S / 2 - 10, S / 2 - 10);  // first row is the top
+  EXPECT_GT(c.r, 0.99f);
+  EXPECT_GT(c.a, 0.99f);
+  EXPECT_EQ(img.get_pixel(S / 2 + 10, S / 2 + 10).a, 0);
+}
+
+TEST_F(View3DTest, CullsBackFacesOnlyWhenAsked) {
+  int culled = view.add_instance(view.add_mesh(square(0, {1, 0, 0}, true)), mat(FLAT, {}, true));
+  EXPECT_EQ(render().get_pixel(S / 2, S / 2).a, 0);
+  view.set_material(culled, mat(FLAT, {}, false));
+  view.request_render();
+  EXPECT_GT(render().get_pixel(S / 2, S / 2).r, 0.99f);
+}
+
+TEST_F(View3DTest, NearerSurfacesHideFartherOnesInAnyOrder) {
+  view.add_instance(view.add_mesh(square(0.5f, {0, 1, 0})), mat(FLAT, {}));
+  view.add_instance(view.add_mesh(square(0, {1, 0, 0})), mat(FLAT, {}));
+  Color c = render().get_pixel(S / 2, S / 2);
+  EXPECT_GT(c.g, 0.99f);
+  EXPECT_LT(c.r, 0.01f);
+}
+
+TEST_F(View3DTest, AdditiveGlowAddsColourWithoutCoverage) {
+  // Glow over an opaque square in the middle and over nothing at the edge.
+  MeshData small = square(0, {0.2f, 0.2f, 0.2f});
+  for (Vec3& p : small.positions) p = p * 0.3f;
+  view.add_instance(view.add_mesh(small), mat(FLAT, {}));
+  int glow = view.add_instance(view.add_mesh(square(0.2f, {})),
+                               mat(GLOW, {1, 0.1f, 0.05f, 0.5f}, true, Material3D::Blend::Additive));
+  (void)glow;
+  Image img = render();
+  Color mid = img.get_pixel(S / 2, S / 2), edge = img.get_pixel(S / 2 + 12, S / 2);
+  EXPECT_NEAR(mid.r, 0.2f + 0.5f, 0.01f);
+  EXPECT_NEAR(mid.a, 1.0f, 0.01f);
+  EXPECT_NEAR(edge.r, 0.5f, 0.01f);  // premultiplied: colour with no coverage
+  EXPECT_EQ(edge.a, 0.0f);
+
+  // Composited premultiplied over grey, the glow still adds to what lies below.
+  Renderer renderer;
+  ASSERT_TRUE(renderer.init());
+  struct Canvas : CanvasItem {
+    TextureRef t;
+    void draw() override {
+      draw_set_material(Material::Premultiplied);
+      draw_texture_rect(t, {0, 0, float(S), float(S)});
+    }
+  } canvas;
+  canvas.t = view.picture();
+  renderer.render(canvas, S, S, {0.3f, 0.3f, 0.3f, 1});
+  Image out = renderer.read_pixels(S, S);
+  EXPECT_NEAR(out.get_pixel(S / 2 + 12, S / 2).r, 0.8f, 0.02f);
+  EXPECT_NEAR(out.get_pixel(S / 2 + 12, S / 2).b, 0.3f + 0.025f, 0.02f);
+}
+
+TEST_F(View3DTest, RendersOnlyWhenRequested) {
+  view.add_instance(view.add_mesh(square(0, {1, 1, 1})), mat(FLAT, {}));
+  EXPECT_TRUE(view.render_pending());
+  render();
+  render();
+  EXPECT_EQ(view.renders(), 1);
+  view.request_render();
+  render();
+  EXPECT_EQ(view.renders(), 2);
+  EXPECT_FALSE(view.render_pending());
+}
+
+TEST(MeshFile, RoundTripsAndRejectsDamage) {
+  std::string dir = ::testing::TempDir();
+  MeshData m = square(0.25f, {0.1f, 0.2f, 0.3f, 1});
+  m.uv2[2] = {0.5f, 3};
+  ASSERT_TRUE(m.save(dir + "/sq.mesh"));
+  std::string error;
+  MeshData back = MeshData::load(dir + "/sq.mesh", &error);
+  EXPECT_TRUE(error.empty()) << error;
+  ASSERT_EQ(back.positions.size(), 4u);
+  EXPECT_EQ(back.positions[1].x, 1);
+  EXPECT_EQ(back.positions[1].z, 0.25f);
+  EXPECT_EQ(back.colors[0].b, 0.3f);
+  EXPECT_EQ(back.uv2[2].y, 3);
+  EXPECT_EQ(back.indices, m.indices);
+
+  // A triangle naming a vertex the mesh lacks is refused at save and at load.
+  MeshData bad = m;
+  bad.indices[4] = 9;
+  EXPECT_FALSE(bad.save(dir + "/bad.mesh"));
+  std::string bytes = files::read_text(dir + "/sq.mesh").value_or("");
+  ASSERT_GT(bytes.size(), 20u);
+  uint32_t nine = 9;
+  std::string patched = bytes;
+  patched.replace(patched.size() - 8, 4, reinterpret_cast<const char*>(&nine), 4);
+  struct Case {
+    std::string bytes, says;
+  } cases[] = {{patched, "names a vertex"}, {bytes.substr(0, bytes.size() - 3), "size"},
+               {"QVMESH02" + bytes.substr(8), "not a mesh"}, {"", "not a mesh"}};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(files::write_text_atomic(dir + "/damaged.mesh", c.bytes));
+    error.clear();
+    EXPECT_TRUE(MeshData::load(dir + "/damaged.mesh", &error).positions.empty());
+    EXPECT_NE(error.find(c.says), std::string::npos) << error;
+  }
+  error.clear();
+  MeshData::load(dir + "/missing.mesh", &error);
+  EXPECT_NE(error.find("cannot open"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace qv::test
