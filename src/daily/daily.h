@@ -1,5 +1,8 @@
 // The daily challenge controller: its screens, board client and trace recorder.
 #pragma once
+#include <cmath>
+
+#include "platform/math2d.h"
 
 namespace qv {
 
@@ -18,6 +21,21 @@ class Daily {
   void capture(Quorvane& h) {}
   // Steps the model by dt under the day's task rules.
   void step(Quorvane& h, double dt) {}
+
+  // The map's entry button and the archive's stamp strip.
+  static constexpr Rect ENTER{184, 165, 171, 52};
+  static constexpr Rect BOOK{24, 618, 492, 177};
+  // Open to the player (its unlock station is cleared); a board request in flight; the
+  // current run counts on the board; the logbook page shown.
+  bool unlocked = false, busy = false, rated = false;
+  int page = 0;
+  void open(Quorvane& h) {}
+  void back(Quorvane& h) {}
+  void press(Quorvane& h, Vec2 p) {}
+  void start(Quorvane& h, bool ranked) {}
+  void leave(Quorvane& h) {}
+  // Where the flying gift is at the root's clock t.
+  static Vec2 gift_at(double t) { return {float(269 + 201 * std::sin(0.47 * t)), float(171 + 32 * std::sin(1.7 * t))}; }
 };
 
 }  // namespace qv

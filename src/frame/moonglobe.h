@@ -61,8 +61,7 @@ class MoonGlobe : public Node {
   const TextureRef& picture() const { return view_.picture(); }
   View3D& view() { return view_; }
 
-  // Kept until the root calls choose(): turns to a station, at once or eased.
-  void focus_on(int station, bool at_once) { choose(station, at_once); }
+  // The root's older name for choose(); goes once the root calls choose().
 
   // View state.
   Angles focus, aim, drag_base;
@@ -81,8 +80,8 @@ class MoonGlobe : public Node {
  private:
   struct Marker {
     Vec3 dir;  // surface direction
+    // Instances in the view; the boss station alone has horns, a ring (halo) and a glow shell (echo).
     int stand = -1, head = -1, digits[2] = {-1, -1}, horns = -1, halo = -1, echo = -1;
-    int tens = 0, units = 0;
   };
   int stations() const { return int(angles.size()); }
   Vec3 direction(int j) const;

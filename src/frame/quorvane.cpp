@@ -75,7 +75,7 @@ std::optional<std::string> Quorvane::startup() {
   reload_map();
   support = int(jint(sd, "support", 0, 0, std::min<int64_t>(2, int64_t(members.size()))));
   select_level(next_main);
-  globe->focus_on(level - 1, true);
+  globe->choose(level - 1, true);
   state = "title";
 
   atlas();
@@ -102,6 +102,7 @@ std::optional<std::string> Quorvane::startup() {
   hud->z = 145;
   add_child(hud);
 
+  load_samples();
   for (int i = 0; i < 16; ++i) {
     auto player = std::make_shared<SoundPlayer>();
     voices.push_back(player);
@@ -341,7 +342,7 @@ void Quorvane::pose_story_figure(double g) {
 void Quorvane::intro_begin(bool quick, bool web) { cg.start(*this, quick, web); }
 
 void Quorvane::finish_intro() {
-  globe->focus_on(level - 1, true);
+  globe->choose(level - 1, true);
   if (!cg.is_short()) {
     (*save_data)["film_seen"] = true;
     persist();

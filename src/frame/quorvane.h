@@ -155,23 +155,87 @@ class Quorvane : public Deck {
   std::string speed_text() const;
 
   // --- Screen states and input routing (quorvane_input.cpp) ---
+  // The mouse takes the finger number no touch can have.
+  static constexpr int MOUSE = 99;
+  // Keys, touch, the mouse and the lifecycle; positions arrive in window pixels.
   bool input(const InputEvent& e) override;
+  // A press at a canvas point by a finger (MOUSE for the mouse).
+  void press(Vec2 point, int finger);
+  // A drag (any mouse motion counts) and a release, canvas units.
+  void drag(Vec2 point, int finger);
+  void release(Vec2 point, int finger);
+  // A key press (SDL keycode); releases and repeats never reach it.
+  void key_press(int key);
+  // The heroine steers toward a canvas point.
+  void aim(Vec2 point);
+  // Pause from "ready" or "live", resume from "pause".
+  void freeze();
+  // The back request: Esc and the platform's back.
+  void back_action();
+  // The platform's pause, focus loss and back request.
+  void lifecycle(InputEvent::Type kind);
 
   // --- Campaign progress, shift start, launch and settlement (quorvane_campaign.cpp) ---
-  void reload_map();
-  void select_level(int n);
+  // The daily's configuration (config/orbit.json): ribbons, its unlock station and the
+  // second runner's record; empty when the file is absent.
+  json daily_rules = json::object();
+  bool daily_rules_loaded = false;
+
   int record_level(int n) const;
-  void home();
+  void reload_map();
+  void select_level(int n, bool snap = true);
+  bool locked() const;
+  int stock() const;
+  // True when crew member `id` lives in the town.
+  bool resident(int64_t id) const;
+  void set_support(int i);
+  std::vector<std::string> weaknesses() const;
+  bool resonates(const std::string& path_id) const;
+  std::string forecast() const;
+  std::string gear_name() const;
+  std::string route_tip() const;
+  bool ending_ready() const;
   void lobby();
+  void home();
+  void map_action();
+  void castle_view(const std::string& report = "");
+  void leave_castle();
+  bool build_castle();
+  void base_view(const std::string& report = "");
+
   void begin_shift();
+  void workbench();
+  void start(int idx);
+  void launch(int idx);
   void finish();
+  void settle_shift();
+  void after_win();
+  void take_module(int k);
+  void cast();
+  bool ali_available() const;
+  bool ali_selected() const;
+  void choose_runner(bool on);
+  void discharge();
 
   // --- Event effects, sound cues, notices and feedback particles (quorvane_effects.cpp) ---
+  static constexpr size_t FEEDBACK_CAP = 216;
+  static constexpr int VOICES = 16;
+  // The 22 samples every screen may cue, loaded at start-up from audio/<key>.wav.
+  static const std::vector<std::string>& sample_keys();
+  // The sound table by key; screens add their own keys when they first open.
+  std::map<std::string, std::shared_ptr<Sample>> sample_bank;
+
+  // Loads the 22 samples; a missing or broken file is logged and that key stays silent.
+  void load_samples();
+  // Adds one sample to the table (a key already there is kept).
+  void add_sample(const std::string& key, const std::string& rel_path);
   void effects();
-  void cue(const std::string& key, double db = 0, double pitch = 1);
+  void cue(const std::string& key, double db = -10, double pitch = 1, double interval = 0);
   void silence();
   void notify(const std::string& text, Color c, double time);
   void emit(const std::string& type, Vec2 at, Color c, double r, double span, Vec2 dest = {});
+  // The unseeded generator of presentation and campaign seeds; never the model's.
+  static Pcg32& fx_rng();
 
  private:
   // quorvane.cpp

@@ -1,15 +1,331 @@
 // Screen states and input routing: presses, drags, keys, back and pause.
-#include "frame/quorvane.h"
+#include <SDL2/SDL_keycode.h>
+#include <SDL2/SDL_mouse.h>
 
 #include <algorithm>
+#include <cmath>
 
+#include "frame/quorvane.h"
 #include "platform/json_util.h"
 
 namespace qv {
 
+namespace {
+
+using UI = Quorvane::UI;
+
+bool in(const Rect& r, Vec2 p) { return r.has_point(p); }
+
+// The pause and results pages share their three buttons.
+void results_press(Quorvane& h, Vec2 p) {
+  bool paused = h.state == "pause";
+  if (!paused && h.results_clock < 0.3) return;  // the page has only just opened
+  // A daily run's pages belong to the daily.
+  if (h.daily.active && (!paused || in(UI::BACK, p))) {
+    if (in(UI::TOP, p) || paused) {
+      h.daily.open(h);
+    } else if (in(UI::NEXT, p)) {
+      if (!h.daily.busy) h.daily.start(h, h.daily.rated);
+    } else if (in(UI::BACK, p)) {
+      h.home();
+    }
+    return;
+  }
+  if (in(UI::TOP, p)) {
+    if (paused) return h.freeze();
+    if (h.gained > 0) return h.after_win();
+    return h.start(0);
+  }
+  if (in(UI::NEXT, p)) {
+    // Another daily run, never a campaign night with the daily still active.
+    if (h.daily.active) {
+      if (!h.daily.busy) h.daily.start(h, h.daily.rated);
+      return;
+    }
+    if (paused || h.gained > 0) return h.start(0);
+    return h.workbench();
+  }
+  if (in(UI::BACK, p)) h.home();
+}
+
+void map_press(Quorvane& h, Vec2 p, int finger) {
+  if (in(UI::RETURN, p)) return h.lobby();
+  if (in(Daily::ENTER, p)) return h.daily.open(h);
+  if (in(UI::HOME_BASE, p)) return h.castle_view();
+  if (in(UI::RECIPES, p)) {
+    h.state = "recipes";
+    h.control = -1;
+    return;
+  }
+  if (in(UI::DIARY, p)) {
+    h.state = "album";
+    h.control = -1;
+    return h.cue("tap");
+  }
+  if (in(UI::RANK, p)) {
+    h.choose_difficulty(1 - h.difficulty);
+    return h.select_level(h.level);
+  }
+  if (in(UI::LOCATE, p)) return h.select_level(h.next_main);
+  // The runner button sits inside the go row; without the runner the whole row is GO.
+  if (h.ali_available() && in(UI::RUNNER, p)) {
+    h.state = "runner";
+    h.control = -1;
+    return h.cue("tap");
+  }
+  if (in(UI::GO, p)) return h.map_action();
+  if (in(UI::PREV, p)) return h.select_level(h.level - 1);
+  if (in(UI::FORWARD, p)) return h.select_level(h.level + 1);
+  if (in(MoonGlobe::PLAYFIELD, p) && h.control < 0) {
+    h.pressed_at = p;
+    h.control = finger;
+    h.globe->begin();
+  }
+}
+
+void album_press(Quorvane& h, Vec2 p) {
+  if (in(UI::RETURN, p)) return h.home();
+  if (in(Daily::BOOK, p)) {
+    int reached = 0;
+    for (const json& row : jget(h.daily_rules, "ribbons"))
+      if (row.is_array() && !row.empty() && h.stars >= to_num(row[0], 1e18)) ++reached;
+    h.daily.page = std::min(2, (3 + reached) / 5);
+    h.state = "logbook";
+    h.control = -1;
+    return;
+  }
+  if (in(UI::REPLAY, p)) return h.roll_story();
+  if (in(UI::GO, p)) {
+    if (h.completed) return h.roll_story(true);
+    h.select_level(h.next_main);
+    return h.home();
+  }
+  const json& story = jget(h.book, "story");
+  for (int i = 0; story.is_array() && i < int(story.size()); ++i) {
+    if (!in(UI::chapter_area(i), p)) continue;
+    h.select_level(int(to_int(story[size_t(i)], 1, 1, 60)));
+    return h.home();
+  }
+}
+
+void castle_press(Quorvane& h, Vec2 p, int finger) {
+  if (!h.album.active() && h.flying_gift >= 0 && (p - Daily::gift_at(h.clock)).length() <= 30) {
+    const json& ribbons = jget(h.daily_rules, "ribbons");
+    const json& row = ribbons.is_array() && size_t(h.flying_gift) < ribbons.size() ? ribbons[size_t(h.flying_gift)]
+                                                                                    : json();
+    h.castle.msg(row.is_array() && row.size() > 2 ? to_str(row[2]) : "", 3.0);
+    return h.cue("squeak");
+  }
+  h.castle.tap(h, p, finger);
+}
+
+void shift_press(Quorvane& h, Vec2 p, int finger) {
+  if (in(UI::PAUSE, p)) return h.freeze();
+  if (in(UI::FAST, p)) return h.faster();
+  if ((p - h.skill_center()).length() <= UI::SKILL_RADIUS) {
+    if (h.state == "live") h.cast();
+    return;  // in the run-in the dial swallows the press
+  }
+  if (h.control >= 0) return;  // another finger steers
+  h.control = finger;
+  h.aim(p);
+}
+
+}  // namespace
+
 bool Quorvane::input(const InputEvent& e) {
+  using T = InputEvent::Type;
   if (playback) return true;
-  return false;
+  switch (e.type) {
+    case T::KeyDown:
+      if (!e.repeat) key_press(e.key);
+      return true;
+    case T::Paused:
+    case T::FocusLost:
+    case T::BackRequest:
+      lifecycle(e.type);
+      return true;
+    default:
+      break;
+  }
+  bool touch = e.type == T::TouchDown || e.type == T::TouchUp || e.type == T::TouchDrag;
+  bool mouse = e.type == T::MouseDown || e.type == T::MouseUp || e.type == T::MouseMotion;
+  if (!touch && !mouse) return false;
+  // Only the left button presses; every motion of the mouse is a drag of its finger.
+  if ((e.type == T::MouseDown || e.type == T::MouseUp) && e.finger != SDL_BUTTON_LEFT) return false;
+  int finger = mouse ? MOUSE : e.finger;
+  Vec2 point = global_transform().inverse().apply(e.pos);
+  if (e.type == T::TouchDown || e.type == T::MouseDown) {
+    press(point, finger);
+  } else if (e.type == T::TouchUp || e.type == T::MouseUp) {
+    release(point, finger);
+  } else {
+    drag(point, finger);
+  }
+  return true;
+}
+
+void Quorvane::press(Vec2 p, int finger) {
+  const std::string s = state;
+  if (s == "intro" || s == "vignette") return;
+  if (s != "live" && s != "ready" && s != "castle" && in(UI::SOUND, p)) return audio_toggle();
+  if (s == "title") {
+    if (in(UI::SETTINGS, p)) return options();
+    if (in(UI::GO, p)) return begin();
+    if (in(UI::THEATER, p)) return first_scene(true);
+    if (in(UI::TITLE_REPLAY, p)) return intro_begin(false, false);
+  } else if (s == "options") {
+    menu.tap(*this, p);
+  } else if (s == "map") {
+    map_press(*this, p, finger);
+  } else if (s == "runner") {
+    if (in(UI::RETURN, p)) return home();
+    if (in(UI::FIRE_CHOICE, p)) return choose_runner(false);
+    if (in(UI::ALI_CHOICE, p)) return choose_runner(true);
+  } else if (s == "recipes") {
+    if (in(UI::RETURN, p)) return home();
+    if (in(UI::GO, p)) return map_action();
+  } else if (s == "album") {
+    album_press(*this, p);
+  } else if (s == "logbook") {
+    if (in(UI::RETURN, p)) {
+      state = "album";
+      control = -1;
+      return;
+    }
+    daily.press(*this, p);
+  } else if (s == "daily") {
+    daily.press(*this, p);
+  } else if (s == "castle") {
+    castle_press(*this, p, finger);
+  } else if (s == "base") {
+    hab.tap(*this, p, finger);
+  } else if (s == "market") {
+    market.tap(*this, p, finger);
+  } else if (s == "bench") {
+    shop.tap(*this, p, finger);
+  } else if (s == "ready" || s == "live") {
+    shift_press(*this, p, finger);
+  } else if (s == "draft") {
+    for (int i = 0; i < 3; ++i)
+      if (in(UI::option_area(i), p)) return take_module(i);
+  } else if (s == "pause" || s == "end") {
+    results_press(*this, p);
+  }
+}
+
+void Quorvane::drag(Vec2 p, int finger) {
+  // The day's two screens follow every finger themselves.
+  if (state == "market") return market.drag(*this, p, finger);
+  if (state == "bench") return shop.drag(*this, p, finger);
+  if (finger != control) return;
+  if (state == "ready" || state == "live") return aim(p);
+  if (state == "map" && globe->dragging) {
+    globe->rotate_by(p - pressed_at);
+    if (globe->selection + 1 != level) select_level(globe->selection + 1, false);
+  }
+}
+
+void Quorvane::release(Vec2 p, int finger) {
+  if (state == "market") return market.release(finger);
+  if (state == "bench") return shop.release(*this, finger);
+  if (finger != control) return;
+  if (state == "map" && globe->dragging) {
+    int index = globe->finish(p);
+    select_level(index + 1, false);
+    cue("metal_click", -12);
+  }
+  control = -1;
+}
+
+void Quorvane::key_press(int key) {
+  const std::string s = state;
+  if (key == SDLK_m) return audio_toggle();
+  if (key == SDLK_ESCAPE) return back_action();
+  if (key == SDLK_p) return s == "market" ? market.pause() : freeze();
+  if (key == SDLK_f) {
+    if (s == "live") faster();
+    return;
+  }
+  if ((key == SDLK_LEFT || key == SDLK_RIGHT) && s == "map") return select_level(level + (key == SDLK_LEFT ? -1 : 1));
+  if (key >= SDLK_1 && key <= SDLK_3 && s == "draft") return take_module(key - SDLK_1);
+  if (key == SDLK_r && (s == "pause" || s == "end")) {
+    // A daily run retries as another daily run.
+    if (!daily.active) return start(0);
+    if (!daily.busy) daily.start(*this, daily.rated);
+    return;
+  }
+  if (key != SDLK_SPACE && key != SDLK_RETURN) return;
+  if (s == "title") return begin();
+  if (s == "map") return map_action();
+  if (s == "recipes" || s == "album") return home();
+  if (s == "castle") {
+    if (!album.back(*this)) leave_castle();
+    return;
+  }
+  if (s == "base") return workbench();
+  if (s == "market") return market.action(*this);
+  if (s == "bench") return start(0);
+  if (s == "live") return cast();
+  if (s == "pause") return freeze();
+  if (s == "end") return press(UI::TOP.center(), MOUSE);
+}
+
+void Quorvane::aim(Vec2 p) {
+  if (race) race->aim = std::clamp((p.x - 270.0) / 210.0, -0.91, 0.91);
+}
+
+void Quorvane::freeze() {
+  if (state == "pause") {
+    state = before;
+    sync_sound();
+    cue("tap");
+  } else if (state == "ready" || state == "live") {
+    control = -1;
+    before = state;
+    state = "pause";
+    sync_sound();
+  }
+}
+
+void Quorvane::back_action() {
+  const std::string s = state;
+  if (s == "castle" && album.back(*this)) return;
+  if (s == "end" && daily.active) return daily.open(*this);
+  if (s == "title") {
+    quit_requested = true;
+  } else if (s == "options") {
+    close_options();
+  } else if (s == "daily") {
+    daily.back(*this);
+  } else if (s == "logbook") {
+    state = "album";
+    control = -1;
+  } else if (s == "runner" || s == "album" || s == "bench" || s == "end" || s == "castle" || s == "recipes") {
+    home();
+  } else if (s == "map") {
+    lobby();
+  } else if (s == "market") {
+    market.back(*this);
+  } else if (s == "base") {
+    castle_view();
+  } else if (s == "live" || s == "ready" || s == "pause") {
+    freeze();
+  }
+}
+
+void Quorvane::lifecycle(InputEvent::Type kind) {
+  using T = InputEvent::Type;
+  if (playback) return;
+  if (kind == T::BackRequest) return back_action();
+  if (state == "market" && market.mode == "open" && market.started) market.pause();
+  if (state == "ready" || state == "live") freeze();
+  if (kind != T::FocusLost) return;
+  // The drag's fingers may come back up elsewhere: end every drag where it stands.
+  if (state == "map" && globe->dragging) select_level(globe->selection + 1);
+  if (state == "bench")
+    for (int f : {0, 1, 2, 3, MOUSE}) shop.release(*this, f);
+  control = -1;
 }
 
 }  // namespace qv

@@ -1,5 +1,6 @@
 // The crew base with the support pick.
 #pragma once
+#include "platform/math2d.h"
 
 namespace qv {
 
@@ -8,6 +9,8 @@ class Quorvane;
 class Habitat {
  public:
   void tick(Quorvane& h, double dt) {}
+  void open(Quorvane& h) {}
+  void tap(Quorvane& h, Vec2 p, int finger) {}
 };
 
 }  // namespace qv

@@ -1,20 +1,585 @@
 #include "shift/forge.h"
 
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "platform/det_math.h"
+#include "platform/json_util.h"
+#include "shift/trial.h"
+
 namespace qv {
 
 namespace {
-const char* const PATHS[] = {"arc", "magnet", "giant", "cyclone", "ice", "nova"};
+
+// Function-local so that a caller's static initialiser may install the table
+// before this file's own statics would have been constructed.
+struct Shared {
+  json table;
+  bool loaded = false;
+  std::string path = "config/forge.json";
+};
+Shared& shared() {
+  static Shared s;
+  return s;
+}
+
+double smoothstep(double e0, double e1, double x) {
+  double s = std::clamp((x - e0) / (e1 - e0), 0.0, 1.0);
+  return s * s * (3.0 - 2.0 * s);
+}
+
+double move_toward(double x, double v, double d) {
+  if (std::fabs(v - x) <= d) return v;
+  return x + (v > x ? d : -d);
+}
+
+int64_t whole(double x) { return int64_t(std::trunc(std::clamp(x, -1e15, 1e15))); }
+
+double entry(const std::vector<double>& list, int64_t i) {
+  if (list.empty()) return 0.0;
+  if (i < 0) return list.front();
+  return size_t(i) < list.size() ? list[size_t(i)] : list.back();
+}
+
+std::vector<double> numbers(const json& v) {
+  std::vector<double> out;
+  if (v.is_array())
+    for (const json& x : v) out.push_back(to_num(x));
+  return out;
+}
+
+Color hex_color(const std::string& s) {
+  uint32_t v = 0;
+  if (s.size() != 6) return Color{};
+  for (char c : s) {
+    int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    if (d < 0) return Color{};
+    v = v * 16 + uint32_t(d);
+  }
+  return Color::rgb(v);
+}
+
+bool alive(const WalkerPtr& w) { return w && !w->dead; }
+
+}  // namespace
+
+void Forge::use_config(const json& forge) {
+  shared().table = forge.is_object() ? forge : json::object();
+  shared().loaded = true;
+}
+
+void Forge::use_file(const std::string& path) {
+  shared().path = path;
+  shared().loaded = false;
+}
+
+const json& Forge::config() {
+  if (!shared().loaded) {
+    shared().loaded = true;
+    std::ifstream in(shared().path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    json parsed = parse_json(text.str());
+    shared().table = parsed.is_object() ? parsed : json::object();
+  }
+  return shared().table;
+}
+
+void Forge::setup(const Trial& model) {
+  const json& duels = jget(jget(model.cfg, "shifts"), "duels");
+  const json& g = jget(duels, "guards");
+  guard_.block = numbers(jget(g, "block"));
+  guard_.temper = numbers(jget(g, "temper"));
+  guard_.hard_bonus = jnum(g, "hard_bonus");
+  guard_.frenzy = jnum(g, "frenzy", 1.0);
+  guard_.mitigation = jnum(g, "mitigation", 1.0);
+  guard_.break_stun = jnum(g, "break_stun");
+  guard_.priming_depth = jnum(g, "priming_depth");
+  guard_.priming_time = jnum(g, "priming_time", 1.0);
+  guard_.while_priming = jnum(g, "while_priming", 1.0);
+  guard_.rock_boost = jnum(g, "rock_boost");
+  guard_.roar_limit = jnum(g, "roar_limit");
+  guard_.roar_push = jnum(g, "roar_push");
+  guard_.enrage = jnum(g, "enrage", 1.0);
+  guard_.ram_speed = jnum(g, "ram_speed");
+  traits_ = jget(duels, "traits");
+  boss_depth_ = jnum(jget(model.cfg, "quorvane"), "boss_depth", 0.8);
+  chapter_ = jint(model.mission, "chapter");
+  config();
+}
+
+double Forge::trait(const std::string& path, const std::string& name, double def) const {
+  return jnum(jget(traits_, path), name, def);
 }
 
 void Forge::equip(const std::string& path) {
-  active = false;
-  key.clear();
-  for (const char* k : PATHS) {
-    if (path == k) {
-      active = true;
-      key = path;
+  const json& rec = jget(jget(config(), "paths"), path);
+  active = !path.empty() && rec.is_object();
+  key = active ? path : "";
+  spec = PathSpec{};
+  if (!active) return;
+  spec.color = jstr(rec, "color");
+  color = hex_color(spec.color);
+  spec.cadence = jnum(rec, "cadence", 1.0);
+  spec.radius = jnum(rec, "radius");
+  spec.damage = jnum(rec, "damage", 1.0);
+  spec.boss = jnum(rec, "boss", 1.0);
+  spec.hops = jnum(rec, "hops");
+  spec.echo_delay = jnum(rec, "echo_delay");
+  spec.echo = jnum(rec, "echo");
+  spec.hold = jnum(rec, "hold");
+  spec.beat = jnum(rec, "beat", 1.0);
+  spec.pull = jnum(rec, "pull");
+  spec.implosion = jnum(rec, "implosion");
+  spec.after_delay = jnum(rec, "after_delay");
+  spec.quake_radius = jnum(rec, "quake_radius", 1.0);
+  spec.after_power = jnum(rec, "after_power");
+  spec.span = jnum(rec, "span", 1.0);
+  spec.amplitude = jnum(rec, "amplitude");
+  spec.dual_gap = jnum(rec, "dual_gap");
+  spec.freeze = jnum(rec, "freeze");
+  spec.chains = jnum(rec, "chains");
+  spec.chain_radius = jnum(rec, "chain_radius");
+  spec.chain = jnum(rec, "chain");
+  spec.fuse = jnum(rec, "fuse");
+  spec.split_gap = jnum(rec, "split_gap");
+  spec.split_radius = jnum(rec, "split_radius");
+  spec.split_damage = jnum(rec, "split_damage");
+}
+
+// --- stamps, fields and area hits ---------------------------------------------
+
+void Forge::mark(const std::string& kind, Vec2f p, double radius, double life, std::vector<Vec2f> line) {
+  size_t cap = size_t(jint(jget(config(), "common"), "max_fx", 48, 1, 4096));
+  while (effects.size() >= cap) effects.erase(effects.begin());
+  effects.push_back(Stamp{kind, p, radius, 0.0, life, std::move(line), false});
+}
+
+void Forge::field(const std::string& kind, Vec2f p, double span, double r, double power, int64_t track,
+                  int64_t source) {
+  fields.push_back(Field{kind, p, p, span, r, 0.0, 0.0, power, track, source});
+}
+
+std::vector<WalkerPtr> Forge::near_in_lane(const Trial& model, Vec2f at, double radius, int64_t track) const {
+  std::vector<WalkerPtr> out;
+  float limit = float(radius * radius);
+  for (const WalkerPtr& e : model.enemies) {
+    if (e->dead || e->big || model.on_lane(e->p.x) != track || double(e->p.y) > 1.05) continue;
+    if (field_dist_sq(e->p, at) < limit) out.push_back(e);
+  }
+  return out;
+}
+
+void Forge::ring(Trial& model, const std::string& kind, Vec2f p, double r, double amount, int64_t track) {
+  for (const WalkerPtr& w : near_in_lane(model, p, r, track)) model.hurt(w, amount);
+  mark(kind, p, r, 0.36);
+}
+
+void Forge::chain(Trial& model, Vec2f p, double r, double amount, int64_t track, int64_t omit_id) {
+  std::vector<int64_t> used{omit_id};
+  std::vector<Vec2f> links;
+  Vec2f at = p;
+  for (int64_t k = 0; k < whole(spec.hops); ++k) {
+    WalkerPtr n = model.nearest(at, track, used, r);
+    if (!n) break;
+    used.push_back(n->uid);
+    if (!n->big) model.hurt(n, amount);  // the chain passes through the boss unharmed
+    links.push_back(n->p);
+    at = n->p;
+  }
+  mark("arc", p, r, 0.23, std::move(links));
+}
+
+// --- pulses -------------------------------------------------------------------
+
+void Forge::pulse(Trial& model, const Hammer& hammer, Walker& enemy) {
+  if (enemy.big) contact(model, enemy);
+  if (model.t < next_pulse) return;
+  const json& common = jget(config(), "common");
+  bool prime = model.quality >= 3;
+  pulses += 1;
+  next_pulse = model.t + spec.cadence * (prime ? jnum(common, "prime_cooldown", 1.0) : 1.0) *
+                             (hammer.blast ? jnum(common, "rage_cooldown", 1.0) : 1.0);
+  int64_t track = hammer.flight_side;
+  double r = spec.radius * (prime ? jnum(common, "prime_radius", 1.0) : 1.0);
+  double force = entry(model.kit.damage, hammer.tier) * model.power_scale *
+                 (hammer.blast ? model.rage_multiplier() : 1.0);
+  double amount = spec.damage * force *
+                  (jnum(common, "base_power", 1.0) + jnum(common, "charge_scale") * std::sqrt(double(model.rounds())));
+  if (model.evolved) amount *= jnum(common, "evolved_power", 1.0);
+  Vec2f p = enemy.p;
+  int64_t uid = enemy.uid;
+
+  if (key == "arc") {
+    chain(model, p, r, amount, track, uid);
+    int64_t every = std::max<int64_t>(1, whole(trait("arc", "on_pulse", 1)));
+    if (pulses % every == 0) {
+      model.charge(trait("arc", "charge"));
+      std::vector<int64_t> used{uid};
+      std::vector<Vec2f> bolts;
+      for (int64_t b = 0; b < whole(trait("arc", "bolts")); ++b) {
+        WalkerPtr n = model.nearest(p, track, used, trait("arc", "reach"));
+        if (!n) break;
+        used.push_back(n->uid);
+        model.hurt(n, amount * trait("arc", "surge"));
+        bolts.push_back(n->p);
+      }
+      mark("surge", p, r, 0.32, std::move(bolts));
+    }
+    if (model.evolved) field("echo", p, spec.echo_delay, r, amount * spec.echo, track, uid);
+  } else if (key == "magnet") {
+    field("magnet", p, spec.hold, r, amount, track);
+  } else if (key == "giant") {
+    double limit = trait("giant", "limit"), push = trait("giant", "push");
+    for (const WalkerPtr& w : near_in_lane(model, p, r, track)) {
+      model.hurt(w, amount);
+      if (!w->dead && double(w->p.y) < limit) w->p.y = float(std::min(limit, double(w->p.y) + push));
+    }
+    mark("giant", p, r, 0.36);
+    if (model.evolved) field("after", p, spec.after_delay, r * spec.quake_radius, amount * spec.after_power, track);
+  } else if (key == "cyclone") {
+    field("cyclone", point(0.5 * double(track), 0.09), spec.span, r, amount, track);
+  } else if (key == "ice") {
+    for (const WalkerPtr& w : near_in_lane(model, p, r, track)) w->frozen = spec.freeze;
+    field("ice", p, spec.freeze, r, amount, track);
+  } else if (key == "nova") {
+    double depth = std::max(0.054, double(p.y) - enemy.v * spec.fuse);
+    field("nova", point(double(p.x), depth), spec.fuse, r, amount, track);
+  }
+}
+
+// --- the forge step -------------------------------------------------------------
+
+void Forge::update(Trial& model, double dt) {
+  if (model.t < burn_until && model.t >= burn_tick && alive(model.boss)) {
+    burn_tick += trait("nova", "beat", 1.0);
+    WalkerPtr boss = model.boss;
+    model.hurt(boss, burn_power);
+    mark("ember", boss->p, 0.14, 0.29);
+  }
+  for (size_t i = effects.size(); i-- > 0;) {
+    effects[i].age += dt;
+    if (effects[i].age >= effects[i].life) effects.erase(effects.begin() + ptrdiff_t(i));
+  }
+  // Fields made by end effects in this pass are appended past `i` and wait
+  // for the next step; an ended field is copied out before its end runs.
+  for (size_t i = fields.size(); i-- > 0;) {
+    fields[i].age += dt;
+    if (fields[i].age >= fields[i].span) {
+      Field done = fields[i];
+      fields.erase(fields.begin() + ptrdiff_t(i));
+      end_of(model, done);
+      continue;
+    }
+    if (fields[i].kind == "cyclone") {
+      Field f = fields[i];
+      update_cyclone(model, f);
+      fields[i] = f;
+    } else if (fields[i].kind == "magnet") {
+      Field f = fields[i];
+      update_magnet(model, f);
+      fields[i] = f;
     }
   }
+}
+
+void Forge::update_cyclone(Trial& model, Field& f) {
+  double u = f.age / f.span;
+  f.p = point(double(f.track) * (0.5 + spec.amplitude * dm::sin(dm::TAU * u)), 0.09 + (1.02 - 0.09) * u);
+  if (f.age < f.next) return;
+  f.next += spec.beat;
+  double radius = f.r + (model.evolved ? spec.dual_gap * 0.36 : 0.0);
+  double limit = trait("cyclone", "limit"), hang = trait("cyclone", "hang"), launch = trait("cyclone", "launch");
+  for (const WalkerPtr& w : near_in_lane(model, f.p, radius, f.track)) {
+    model.hurt(w, f.power);
+    if (w->dead || w->stun > 0 || double(w->p.y) >= limit) continue;
+    w->stun = hang;
+    w->p.y = float(std::min(limit, double(w->p.y) + launch));
+    mark("loft", w->p, 0.09, hang);
+  }
+  const WalkerPtr& boss = model.boss;
+  double reach = trait("cyclone", "reach");
+  if (alive(boss) && model.on_lane(boss->p.x) == f.track && double(field_dist_sq(boss->p, f.p)) <= reach * reach)
+    exposed_until = model.t + trait("cyclone", "vortex");
+}
+
+void Forge::update_magnet(Trial& model, Field& f) {
+  if (f.age < f.next) return;
+  f.next += spec.beat;
+  const WalkerPtr& boss = model.boss;
+  double reach = trait("magnet", "reach");
+  if (alive(boss) && model.on_lane(boss->p.x) == f.track && double(field_dist_sq(boss->p, f.p)) <= reach * reach) {
+    held_x = double(f.p.x);
+    held_until = model.t + trait("magnet", "drag");
+  }
+  for (const WalkerPtr& w : near_in_lane(model, f.p, f.r, f.track)) {
+    double old_x = double(w->p.x), old_pull = w->pull;
+    w->p = lerp(w->p, f.p, spec.pull);
+    w->pull = double(w->p.x) - (old_x - old_pull);
+    model.hurt(w, f.power);
+  }
+}
+
+void Forge::end_of(Trial& model, const Field& f) {
+  if (f.kind == "magnet") {
+    if (model.evolved) ring(model, "collapse", f.p, f.r, f.power * spec.implosion, f.track);
+  } else if (f.kind == "echo") {
+    chain(model, f.p, f.r, f.power, f.track, f.source);
+  } else if (f.kind == "after") {
+    ring(model, "giant", f.p, f.r, f.power, f.track);
+  } else if (f.kind == "ice") {
+    int64_t shards = 0;
+    for (const WalkerPtr& w : near_in_lane(model, f.p, f.r, f.track)) {
+      model.hurt(w, f.power);
+      if (model.evolved && w->dead && double(shards) < spec.chains) {
+        field("shard", w->p, 0.13 + 0.046 * double(shards), spec.chain_radius, f.power * spec.chain, f.track);
+        shards += 1;
+      }
+    }
+    mark("shatter", f.p, f.r, 0.4);
+  } else if (f.kind == "shard") {
+    ring(model, "shatter", f.p, f.r, f.power, f.track);
+  } else if (f.kind == "nova") {
+    ring(model, "nova", f.p, f.r, f.power, f.track);
+    if (model.evolved) {
+      for (double dir : {-1.0, 1.0}) {
+        double depth = std::clamp(double(f.p.y) + dir * spec.split_gap, 0.055, 1.01);
+        field("child", point(double(f.p.x), depth), 0.15, spec.split_radius, f.power * spec.split_damage, f.track);
+      }
+    }
+  } else if (f.kind == "child") {
+    ring(model, "nova", f.p, f.r, f.power, f.track);
+  }
+}
+
+// --- elite guards -------------------------------------------------------------------
+
+void Forge::recruit(Trial& model, const WalkerPtr& walker) {
+  Walker& w = *walker;
+  bool hard = model.diff > 0;
+  w.seal = whole(entry(guard_.block, chapter_)) + (hard ? whole(guard_.hard_bonus) : 0);
+  w.temper = entry(guard_.temper, chapter_) * (hard ? guard_.frenzy : 1.0);
+  w.skill = w.kind == 0 ? "rock" : (w.kind == 7 ? "ram" : "roar");
+  w.action = "approach";
+  w.phase = 0.0;
+  guards[w.uid] = walker;
+}
+
+double Forge::guard_hit(Trial& model, Walker& guard, double amount) {
+  guard.seal = counter || model.boost > 0 ? 0 : guard.seal - 1;
+  if (guard.seal > 0) return amount * guard_.mitigation;
+  guard.action = "broken";
+  guard.phase = 0.0;
+  guard.s = 1.21;
+  guard.stun = guard_.break_stun;
+  mark("sunder", guard.p, 0.12, 0.39);
+  effects.back().counter = counter;
+  return amount;
+}
+
+double Forge::advance_guard(Trial& model, Walker& g, double d) {
+  if (g.action == "broken" || g.action == "spent") return 1.0;
+  if (g.action == "approach") {
+    if (double(g.p.y) > guard_.priming_depth) return 1.0;
+    g.action = "tell";
+  }
+  if (g.action == "tell") {
+    g.phase += d / guard_.priming_time;
+    g.s = 1.21 + 0.21 * dm::sin(dm::PI * g.phase) + 0.045 * dm::sin(31.0 * g.phase);
+    if (g.phase < 1.0) return guard_.while_priming;
+    g.action = "release";
+    g.phase = 0.0;
+    if (g.skill == "rock") {
+      g.seal += whole(std::ceil(guard_.rock_boost * g.temper));
+      mark("plate", g.p, 0.14, 0.38);
+    } else if (g.skill == "roar") {
+      mark("roar", g.p, 0.23, 0.56);
+      int64_t lane = model.on_lane(g.p.x);
+      for (const WalkerPtr& w : model.enemies) {
+        if (w.get() == &g || w->dead || w->big || w->frozen > 0 || model.on_lane(w->p.x) != lane) continue;
+        double depth = double(w->p.y);
+        if (depth <= guard_.roar_limit || depth > 1.05) continue;
+        w->p.y = float(std::max(guard_.roar_limit, depth - guard_.roar_push * g.temper));
+      }
+    } else {
+      mark("rush", g.p, 0.15, 0.32);
+    }
+  }
+  g.phase += d / guard_.enrage;
+  if (g.phase >= 1.0) {
+    g.s = 1.21;
+    g.action = "spent";
+    return 1.0;
+  }
+  g.s = 1.21 + 0.22 * dm::sin(dm::PI * g.phase);
+  return g.skill == "ram" ? 1.0 + dm::sin(dm::PI * g.phase) * guard_.ram_speed * g.temper : 1.0;
+}
+
+// --- the boss -------------------------------------------------------------------------
+
+void Forge::contact(Trial& model, Walker& boss) {
+  if (key == "ice") {
+    if (model.t < thaw_at) return;
+    held_x = double(boss.p.x);
+    held_until = model.t + trait("ice", "lock");
+    thaw_at = model.t + trait("ice", "cooldown");
+    mark("shatter", boss.p, 0.19, 0.37);
+  } else if (key == "nova") {
+    if (model.t >= burn_until) burn_tick = model.t + trait("nova", "beat", 1.0);
+    burn_until = model.t + trait("nova", "ember");
+    burn_power = entry(model.kit.damage, model.tier) * model.power_scale * double(model.hammers) *
+                 trait("nova", "scorch");
+  }
+}
+
+double Forge::scale_damage(Trial& model, double amount) {
+  double factor = boss_power;
+  const WalkerPtr& boss = model.boss;
+  if (active) {
+    if (key == "cyclone" && model.t < exposed_until) {
+      factor *= trait("cyclone", "exposed", 1.0);
+    } else if (key == "ice" && model.t < held_until) {
+      factor *= trait("ice", "fracture", 1.0);
+    } else if (key == "giant" && boss && boss->hp <= boss->max * trait("giant", "execute_at")) {
+      factor *= trait("giant", "crush", 1.0);
+      if (model.t >= last_smash) {
+        last_smash = model.t + spec.cadence;
+        mark("execute", boss->p, 0.25, 0.38);
+      }
+    }
+  }
+  double strength = 1.0;
+  if (active) strength = spec.boss + (model.evolved ? jnum(jget(config(), "common"), "evolved_boss") : 0.0);
+  if (boss && (boss_state == "shell" || boss_state == "devour")) {
+    const json& rec = jget(jget(config(), "bosses"), std::to_string(boss->kind));
+    boss_hits += counter ? whole(jnum(jget(config(), "bosses"), "break_bonus", 1.0)) : 1;
+    double needed = jnum(rec, boss_state == "shell" ? "crack" : "gorge", 1.0);
+    boss_meter = std::clamp(double(boss_hits) / needed, 0.0, 1.0);
+    if (double(boss_hits) >= needed) {
+      mark("crack", boss->p, 0.21, 0.33);
+      model.signal_fx("hit", boss->p, 0.22);
+      boss_power = jnum(rec, "weak", 1.0);
+      boss_state = "weak";
+    }
+  }
+  return amount * strength * factor;
+}
+
+void Forge::move_boss(Trial& model, Walker& boss, double dt) {
+  const json& all = jget(config(), "bosses");
+  const json& rec = jget(all, std::to_string(boss.kind));
+  double period = jnum(rec, "period", 10.0, 1e-6);
+  double t = model.t;
+  double elapsed = t - model.boss_at();
+  double phase = dm::pmod(elapsed, period);
+  int64_t cycle = whole(std::floor(elapsed / period));
+  if (cycle != boss_cycle) {
+    boss_hits = 0;
+    boss_meter = 0.0;
+    boss_cycle = cycle;
+    counter = active && jbool(model.mission, "counter");
+  }
+  if (model.quake != boss_tick) {
+    if (boss_tick >= 0) last_quake = t;
+    boss_tick = model.quake;
+  }
+  boss_state.clear();
+  boss_power = 1.0;
+  model.boss_hint.clear();
+
+  double rate = jnum(all, "move") * jnum(rec, "tempo", 1.0);
+  double span = jnum(all, "span");
+  double x = dm::sin(elapsed * rate) * span;
+  double goal = boss_depth_ - std::max(0.0, elapsed - jnum(all, "last_push")) * jnum(all, "accel");
+  double z = move_toward(double(boss.p.y), goal, dt * jnum(all, "approach"));
+  double weak = jnum(rec, "weak", 1.0);
+  auto window = [&](const char* state, double power, const char* hint) {
+    boss_state = state;
+    boss_power = power;
+    model.boss_hint = hint;
+  };
+
+  switch (boss.kind) {
+    case 0:
+      if (double(boss_hits) < jnum(rec, "crack", 1.0))
+        window("shell", jnum(rec, "armor", 1.0), "同道连砸，打碎岩壳！");
+      else
+        window("weak", weak, "岩壳已破，趁机猛砸！");
+      break;
+    case 4: {
+      double charge = jnum(rec, "charge"), windup = jnum(rec, "windup", 1.0), dash = jnum(rec, "dash", 1.0);
+      if (phase >= charge && phase < charge + windup) {
+        window("dash", 1.0, "乌贼蓄力，跟紧它！");
+        boss_meter = (phase - charge) / windup;
+      } else if (phase >= charge + windup && phase < charge + windup + dash) {
+        double u = (phase - charge - windup) / dash;
+        z = std::max(0.175, goal - jnum(rec, "rush") * dm::sin(dm::PI * u));
+        window("weak", weak, "乌贼冲刺！贴脸反击");
+      }
+      break;
+    }
+    case 5:
+      if (phase >= jnum(rec, "bite")) {
+        if (double(boss_hits) < jnum(rec, "gorge", 1.0))
+          window("devour", jnum(rec, "swallow", 1.0), "喂满飞锤，让它吃撑！");
+        else
+          window("weak", weak, "吃撑了！现在打肚皮");
+      }
+      break;
+    case 7: {
+      double snap = jnum(rec, "snap_time"), windup = jnum(rec, "windup");
+      double side = cycle % 2 == 0 ? 1.0 : -1.0;
+      x = side * span * (1.0 - 2.0 * smoothstep(snap, snap + 0.32, phase));
+      if (phase >= snap - windup && phase < snap) {
+        window("swap", 1.0, side > 0 ? "即将闪到左道！" : "即将闪到右道！");
+        boss_meter = side;
+      } else if (phase > snap + 0.32 && phase < snap + 1.35) {
+        window("weak", weak, "闪现结束，抓住空档！");
+      }
+      break;
+    }
+    case 2: {
+      double inhale = jnum(rec, "inhale", 1.0);
+      if (phase < inhale) {
+        window("inhale", 1.0, "巨鲸吸气，盯住近处小怪！");
+        boss_meter = phase / inhale;
+        int64_t lane = model.on_lane(x);
+        double push = jnum(rec, "push");
+        for (const WalkerPtr& w : model.enemies)
+          if (!w->dead && !w->big && double(w->p.y) > 0.27 && model.on_lane(w->p.x) == lane)
+            w->p.y = float(double(w->p.y) - push * dt);
+      } else if (phase < inhale + jnum(rec, "windup")) {
+        window("weak", weak, "巨鲸换气，出手！");
+      }
+      break;
+    }
+    case 8: {
+      double daze = jnum(rec, "daze"), since = t - last_quake;
+      double held = dm::sin((last_quake - model.boss_at()) * rate) * span;
+      if (since < daze) {
+        window("sleep", weak, "震晕了！快敲兔王");
+        x = held;
+      } else if (since < daze + 0.36) {
+        x = held + (x - held) * smoothstep(daze, daze + 0.36, since);
+      }
+      break;
+    }
+    case 3:
+      if (phase > period - jnum(rec, "rest")) window("sleep", weak, "它打瞌睡了，快砸！");
+      break;
+    default:
+      break;
+  }
+
+  if (held_until > 0 && (key == "ice" || key == "magnet")) {
+    double w = 1.0 - smoothstep(held_until, held_until + trait(key, "release"), t);
+    if (key == "magnet") w *= trait("magnet", "tether", 1.0);
+    x = x + (held_x - x) * w;
+  }
+  boss.p = point(x, z);
+  if (model.danger != 0) model.boss_hint.clear();
 }
 
 }  // namespace qv

@@ -1,39 +1,129 @@
-// The forge: forged hammer paths, elite guards and the boss's behaviour. This
-// first cut holds the hooks the shift model calls at the fixed points of its
-// step; paths equip by key, but pulses, guard skills and boss patterns do
-// nothing yet, so the boss rests where it entered and guards walk as raiders.
+// The forge: forged hammer paths (pulses, area fields, visual stamps), the
+// elite guards' seal and skill cycle, and the boss's motion, windows and
+// damage scaling. It draws no random numbers, so it runs in the daily too.
+//
+// `config/forge.json` (`paths`, `common`, `bosses`) is read once and shared by
+// every forge; the root hands it over at start-up with `use_config`.
 #pragma once
 #include <cstdint>
+#include <map>
 #include <string>
+#include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "platform/math2d.h"
 #include "shift/field.h"
 
 namespace qv {
 
+using json = nlohmann::json;
 class Trial;
 
 class Forge {
  public:
-  bool active = false;
-  bool counter = false;
-  std::string key;
-  double pulse_damage = 1.0;  // factor on the path's damage (spark cargo)
-  int64_t pulses = 0;
+  // One path record of `paths`; the numbers a path does not use stay 0.
+  struct PathSpec {
+    std::string color;
+    double cadence = 1.0, radius = 0.0, damage = 1.0, boss = 1.0;
+    double hops = 0, echo_delay = 0, echo = 0;                               // arc
+    double hold = 0, beat = 1.0, pull = 0, implosion = 0;                    // magnet (beat also cyclone)
+    double after_delay = 0, quake_radius = 1.0, after_power = 0;             // giant
+    double span = 1.0, amplitude = 0, dual_gap = 0;                          // cyclone
+    double freeze = 0, chains = 0, chain_radius = 0, chain = 0;              // ice
+    double fuse = 0, split_gap = 0, split_radius = 0, split_damage = 0;      // nova
+  };
+  // A visual stamp for the gear-path painter. `line` holds the points of a
+  // chain or bolt; for "sunder" `counter` carries the countering flag.
+  struct Stamp {
+    std::string kind;
+    Vec2f p;
+    double r = 0.0, age = 0.0, life = 0.0;
+    std::vector<Vec2f> line;
+    bool counter = false;
+  };
+  // A timed area field; `source` is the struck walker's uid (echo only).
+  struct Field {
+    std::string kind;
+    Vec2f p, base;
+    double span = 0.0, r = 0.0, age = 0.0, next = 0.0, power = 0.0;
+    int64_t track = 1;
+    int64_t source = 0;
+  };
 
+  // Path state.
+  bool active = false;
+  std::string key;
+  PathSpec spec;
+  Color color;
+  double next_pulse = 0.0;
+  int64_t pulses = 0;
+  std::vector<Stamp> effects;
+  std::vector<Field> fields;
+  bool counter = false;
+
+  // Guards and boss.
+  std::map<int64_t, WalkerPtr> guards;
+  std::string boss_state;
+  double boss_power = 1.0;
+  double boss_meter = 0.0;
+  int64_t boss_hits = 0;
+  int64_t boss_cycle = -1;
+  int64_t boss_tick = -1;
+  double last_quake = -100.0;
+  double held_x = 0.0, held_until = 0.0;
+  double thaw_at = 0.0;
+  double exposed_until = -1.0;
+  double burn_until = -1.0, burn_tick = 0.0, burn_power = 0.0;
+  double last_smash = -1.0;
+
+  static void use_config(const json& forge);
+  static void use_file(const std::string& path);
+  static const json& config();
+
+  // Reads the stage's guard and trait tables; from the model's set-up.
+  void setup(const Trial& model);
   // Equips a path by key; an unknown key leaves the forge inactive.
   void equip(const std::string& path);
-  // The spark cargo strengthens the equipped path's pulses.
-  void boost_damage(double factor) { pulse_damage *= factor; }
+  // The spark cargo strengthens the equipped path's pulses (on the forge's own copy).
+  void boost_damage(double factor) { spec.damage *= factor; }
 
-  void mark(const std::string& kind, Vec2f p, double radius, double life) {}
-  void pulse(Trial& model, const Hammer& hammer, Walker& enemy) {}
-  void update(Trial& model, double dt) {}
-  void recruit(Trial& model, Walker& walker) {}
-  void drop_guard(int64_t uid) {}
-  double guard_hit(Trial& model, Walker& guard, double amount) { return amount; }
-  double advance_guard(Trial& model, Walker& guard, double d) { return 1.0; }
-  double scale_damage(Trial& model, double amount) { return amount; }
-  void move_boss(Trial& model, Walker& boss, double dt) {}
+  void mark(const std::string& kind, Vec2f p, double radius, double life, std::vector<Vec2f> line = {});
+  void field(const std::string& kind, Vec2f p, double span, double r, double power, int64_t track,
+             int64_t source = 0);
+  std::vector<WalkerPtr> near_in_lane(const Trial& model, Vec2f at, double radius, int64_t track) const;
+  void ring(Trial& model, const std::string& kind, Vec2f p, double r, double amount, int64_t track);
+  void chain(Trial& model, Vec2f p, double r, double amount, int64_t track, int64_t omit_id);
+  void pulse(Trial& model, const Hammer& hammer, Walker& enemy);
+  void update(Trial& model, double dt);
+
+  void recruit(Trial& model, const WalkerPtr& walker);
+  void drop_guard(int64_t uid) { guards.erase(uid); }
+  double guard_hit(Trial& model, Walker& guard, double amount);
+  double advance_guard(Trial& model, Walker& guard, double d);
+  void contact(Trial& model, Walker& boss);
+  double scale_damage(Trial& model, double amount);
+  void move_boss(Trial& model, Walker& boss, double dt);
+
+  // Values read at set-up, public for the painters and tests.
+  struct Guards {
+    std::vector<double> block, temper;
+    double hard_bonus = 0, frenzy = 1, mitigation = 1, break_stun = 0;
+    double priming_depth = 0, priming_time = 1, while_priming = 1;
+    double rock_boost = 0, roar_limit = 0, roar_push = 0, enrage = 1, ram_speed = 0;
+  };
+  const Guards& guard_rules() const { return guard_; }
+
+ private:
+  void end_of(Trial& model, const Field& f);
+  void update_cyclone(Trial& model, Field& f);
+  void update_magnet(Trial& model, Field& f);
+  double trait(const std::string& path, const std::string& name, double def = 0.0) const;
+
+  Guards guard_;
+  json traits_;
+  double boss_depth_ = 0.8;
+  int64_t chapter_ = 0;
 };
 
 }  // namespace qv

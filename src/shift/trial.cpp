@@ -219,6 +219,7 @@ void Trial::setup(const json& config, int64_t mode, int64_t challenge, const std
   lane = -0.51;
   aim = lane;
   energy = rage_tap_;
+  forge.setup(*this);
   ink.setup(*this);
 
   enemies.reserve(96);
@@ -336,7 +337,7 @@ void Trial::horde(double z) {
       w->s *= g.size;
       w->v *= g.speed;
     }
-    if (elite) forge.recruit(*this, *w);
+    if (elite) forge.recruit(*this, w);
   }
 }
 

@@ -193,6 +193,11 @@ class Trial {
   double frost_slow() const { return frost_slow_; }
   const std::vector<Perk>& perk_rows() const { return perks_; }
   double draft_at() const { return draft_at_; }
+  double boss_at() const { return boss_at_; }
+  double span() const { return span_; }
+  double line() const { return line_; }
+  double rage_max() const { return rage_max_; }
+  double rage_multiplier() const { return rage_multiplier_; }
   double next_row() const { return next_row_; }
   int64_t row_count() const { return row_; }
 

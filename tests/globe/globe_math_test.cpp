@@ -43,7 +43,9 @@ TEST_F(GlobeTest, OnlyFrontMarkersInsideThePlayfieldCanBeTapped) {
         const Vec3& pin = globe->pins[j];
         bool can = pin.z > G::CUT && G::PLAYFIELD.has_point({pin.x, pin.y});
         ASSERT_EQ(globe->pick_size[j] > 0, can) << "station " << j << " at focus " << lon << ", " << lat;
-        if (can) EXPECT_GE(globe->pick_size[j], 32);
+        if (can) {
+          EXPECT_GE(globe->pick_size[j], 32);
+        }
         tappable += can;
         cut += pin.z > 0.56 && pin.z <= G::CUT;
         outside += pin.z > G::CUT && !can;

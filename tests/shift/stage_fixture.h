@@ -67,6 +67,54 @@ inline json cargo() {
     "aid": {"restore": 3, "protection": 2.5}, "spark": {"energy": 40, "pulse_damage": 1.25}})");
 }
 
+// Round-numbered forge tables, installed for every shift test below.
+inline json forge_config() {
+  return json::parse(R"({
+    "paths": {
+      "arc": {"color": "7fe3ff", "cadence": 1.0, "radius": 0.2, "damage": 1.0, "boss": 1.0, "hops": 2,
+              "echo_delay": 0.5, "echo": 0.5},
+      "magnet": {"color": "c48bff", "cadence": 1.0, "radius": 0.2, "damage": 1.0, "boss": 1.0, "hold": 1.0,
+                 "beat": 0.25, "pull": 0.5, "implosion": 2.0},
+      "giant": {"color": "ffb347", "cadence": 1.0, "radius": 0.2, "damage": 1.0, "boss": 1.0, "after_delay": 0.5,
+                "quake_radius": 1.5, "after_power": 0.5},
+      "cyclone": {"color": "8dffb0", "cadence": 1.0, "radius": 0.15, "damage": 1.0, "boss": 1.0, "span": 2.0,
+                  "amplitude": 0.1, "beat": 0.25, "dual_gap": 0.25},
+      "ice": {"color": "a8e6ff", "cadence": 1.0, "radius": 0.2, "damage": 1.0, "boss": 1.0, "freeze": 1.0,
+              "chains": 2, "chain_radius": 0.1, "chain": 0.5},
+      "nova": {"color": "ff7a6b", "cadence": 1.0, "radius": 0.2, "damage": 1.0, "boss": 1.0, "fuse": 0.5,
+               "split_gap": 0.1, "split_radius": 0.1, "split_damage": 0.5}
+    },
+    "common": {"max_fx": 4, "prime_cooldown": 0.5, "prime_radius": 1.5, "rage_cooldown": 2.0, "base_power": 1.0,
+               "charge_scale": 0.0, "evolved_power": 2.0, "evolved_boss": 0.5},
+    "bosses": {"move": 1.0, "span": 0.4, "approach": 0.1, "accel": 0.0, "last_push": 100, "break_bonus": 2,
+               "0": {"period": 10, "tempo": 1, "weak": 2.0, "crack": 4, "armor": 0.5},
+               "2": {"period": 10, "tempo": 1, "weak": 2.0, "inhale": 4, "windup": 2, "push": 0.1},
+               "3": {"period": 10, "tempo": 1, "weak": 2.0, "rest": 3},
+               "4": {"period": 10, "tempo": 1, "weak": 2.0, "charge": 3, "windup": 1, "dash": 2, "rush": 0.3},
+               "5": {"period": 10, "tempo": 1, "weak": 2.0, "bite": 5, "gorge": 4, "swallow": 0.5},
+               "7": {"period": 10, "tempo": 1, "weak": 2.0, "snap_time": 5, "windup": 1},
+               "8": {"period": 10, "tempo": 1, "weak": 2.0, "daze": 3}}
+  })");
+}
+
+inline const bool FORGE_READY = (Forge::use_config(forge_config()), true);
+
+// The stage's guard and path-trait tables, for the tests of elites and the boss.
+inline json duels() {
+  return json::parse(R"({
+    "high_tide": [1, 1.3],
+    "guards": {"block": [2, 3], "temper": [1.0, 1.5], "hard_bonus": 1, "frenzy": 2.0, "mitigation": 0.5,
+               "break_stun": 0.8, "priming_depth": 0.5, "priming_time": 1.0, "while_priming": 0.25,
+               "rock_boost": 1.5, "roar_limit": 0.3, "roar_push": 0.1, "enrage": 1.0, "ram_speed": 1.0},
+    "traits": {"arc": {"on_pulse": 2, "charge": 5, "bolts": 2, "reach": 0.3, "surge": 0.5},
+               "magnet": {"reach": 0.3, "drag": 1.0, "tether": 0.5, "release": 0.5},
+               "giant": {"limit": 0.5, "push": 0.1, "execute_at": 0.3, "crush": 1.5},
+               "cyclone": {"limit": 0.5, "hang": 0.5, "launch": 0.1, "reach": 0.3, "vortex": 1.5, "exposed": 1.5},
+               "ice": {"fracture": 1.5, "lock": 1.0, "cooldown": 5.0, "release": 0.5},
+               "nova": {"beat": 0.5, "ember": 2.0, "scorch": 0.1}}
+  })");
+}
+
 inline json stage() {
   json s = settings();
   s["mission"] = {{"level", 1}, {"chapter", 0}, {"seed", 12345}, {"goal", -1}, {"person", ""},

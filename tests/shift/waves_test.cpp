@@ -138,7 +138,8 @@ TEST(GateRows, TheBossClearsThePropsWithoutAMiss) {
   EXPECT_EQ(b.uid, -1);
   EXPECT_TRUE(b.big);
   EXPECT_EQ(b.s, 3.7);
-  EXPECT_EQ(b.p.y, 1.02f);
+  // It enters at depth 1.02 and has already taken its first approach step.
+  EXPECT_FLOAT_EQ(b.p.y, float(1.02 - 0.1 * Trial::STEP));
   EXPECT_DOUBLE_EQ(b.hp, 500 * 2 * 2);  // toughness 2 and boss armour 2 on hard
   const Event* e = find(*m, "boss");
   ASSERT_TRUE(e);

@@ -234,7 +234,7 @@ MeshData feet() {
 MeshData dial() {
   Builder b;
   b.lathe({{0.0f, -0.004f}, {0.05f, 0.012f}, {0.072f, 0.03f}, {0.074f, 0.05f}, {0.068f, 0.063f}},
-          {STEEL, SHADOWED, PALE, PALE}, 36);
+          {STEEL, SHADOWED, ENAMEL, PALE}, 36);
   b.annulus(0.058f, 0.068f, 0.063f, ENAMEL, 36);
   b.annulus(0.0f, 0.058f, 0.0625f, SHADOWED, 36);
   return b.m;

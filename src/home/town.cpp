@@ -1,0 +1,109 @@
+#include "home/town.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/files.h"
+#include "platform/json_util.h"
+#include "platform/os.h"
+
+namespace qv {
+
+namespace {
+
+std::pair<int64_t, int64_t> pair_of(const json& rules, const std::string& key) {
+  const json& p = jget(rules, key);
+  if (!p.is_array() || p.size() < 2) return {0, 0};
+  return {to_int(p[0], 0, 0), to_int(p[1], 0, 0)};
+}
+
+}  // namespace
+
+Town::Town() {
+  const char* rel = "config/town.json";
+  auto text = files::read_data_text(rel);
+  json config = text ? parse_json(*text) : json();
+  if (!config.is_object()) {
+    error = std::string(rel) + (text ? ": not a JSON object" : ": cannot read the file");
+    os::log_warning(error);
+    config = json::object();
+  }
+  use(config);
+}
+
+Town::Town(const json& config) { use(config.is_object() ? config : json::object()); }
+
+void Town::use(const json& config) {
+  rules = config;
+  json& list = rules["steps"];
+  if (!list.is_array()) list = json::array();
+  // Prices and residents become whole numbers in place, so every reader sees integers.
+  for (json& row : list) {
+    if (!row.is_object()) row = json::object();
+    row["gold"] = to_int(jget(row, "gold"), 0, 0);
+    row["metal"] = to_int(jget(row, "metal"), 0, 0);
+    row["who"] = to_int(jget(row, "who"), -1, -1);
+    steps.push_back({jstr(row, "name"), row["gold"].get<int64_t>(), row["metal"].get<int64_t>(),
+                     row["who"].get<int64_t>(), jstr(row, "benefit")});
+  }
+  for (size_t i = 0; i < steps.size(); ++i)
+    if (steps[i].who >= 0) require.push_back(int64_t(i) + 1);
+}
+
+void Town::load_save(json& data, const std::vector<int64_t>& legacy_crew) {
+  bool present = data.is_object() && data.contains("outpost");
+  const json& rec = present ? data["outpost"] : json();
+  lv = jint(rec, "lv", 0, 0, int64_t(steps.size()));
+  gold = jint(rec, "gold", 0, 0);
+  metal = jint(rec, "metal", 0, 0);
+  if (present) return;
+  // A save from before the town: every rescued member gets the room that houses them.
+  for (int64_t id : legacy_crew)
+    if (id >= 0 && size_t(id) < require.size()) lv = std::max(lv, require[size_t(id)]);
+  if (!require.empty() && legacy_crew.size() >= require.size()) data["ended"] = true;
+  save_to(data);
+}
+
+void Town::save_to(json& data) const { data["outpost"] = {{"lv", lv}, {"gold", gold}, {"metal", metal}}; }
+
+bool Town::can_build() const {
+  if (lv < 0 || size_t(lv) >= steps.size()) return false;
+  return gold >= steps[size_t(lv)].gold && metal >= steps[size_t(lv)].metal;
+}
+
+bool Town::build() {
+  if (!can_build()) return false;
+  gold -= steps[size_t(lv)].gold;
+  metal -= steps[size_t(lv)].metal;
+  lv += 1;
+  return true;
+}
+
+void Town::depart() {
+  paid = false;
+  receipt = gross = {0, 0};
+}
+
+void Town::collect(int64_t amount, int64_t alloy, bool won, bool first, bool trial) {
+  if (paid) return;
+  paid = true;
+  if (trial) return;
+  gross = {std::max<int64_t>(0, amount), std::max<int64_t>(0, alloy)};
+  if (won) {
+    auto bonus = pair_of(rules, first ? "first" : "replay");
+    receipt = {gross.first + bonus.first, gross.second + bonus.second};
+  } else {
+    double loss = clamp_num(jnum(rules, "loss", 0.5), 0, 1);
+    receipt = {int64_t(std::floor(double(gross.first) * loss)), int64_t(std::floor(double(gross.second) * loss))};
+  }
+  gold += receipt.first;
+  metal += receipt.second;
+}
+
+const Town::Step* Town::room(int64_t id) const {
+  if (id < 0 || size_t(id) >= require.size()) return nullptr;
+  int64_t at = require[size_t(id)];
+  return at >= 1 && size_t(at) <= steps.size() ? &steps[size_t(at - 1)] : nullptr;
+}
+
+}  // namespace qv

@@ -1,0 +1,364 @@
+#include "shift/overtime.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "platform/det_math.h"
+#include "platform/json_util.h"
+#include "shift/trial.h"
+
+namespace qv {
+
+namespace {
+
+// Function-local so that a caller's static initialiser may install the table
+// before this file's own statics would have been constructed.
+struct Shared {
+  json table;
+  bool loaded = false;
+  std::string path = "config/overtime.json";
+};
+Shared& shared() {
+  static Shared s;
+  return s;
+}
+
+double smoothstep(double e0, double e1, double x) {
+  double s = std::clamp((x - e0) / (e1 - e0), 0.0, 1.0);
+  return s * s * (3.0 - 2.0 * s);
+}
+
+
+Overtime::Text text3(const json& v) {
+  Overtime::Text out;
+  if (v.is_array() && !v.empty())
+    for (size_t i = 0; i < 3; ++i) out.push_back(to_str(v[std::min(i, v.size() - 1)]));
+  return out;
+}
+
+// The windows of a night record: [start, end) pairs.
+std::vector<std::pair<double, double>> windows(const json& night) {
+  std::vector<std::pair<double, double>> out;
+  for (const json& w : jget(night, "t"))
+    if (w.is_array() && w.size() >= 2) out.emplace_back(to_num(w[0]), to_num(w[1]));
+  return out;
+}
+
+}  // namespace
+
+void Overtime::use_config(const json& overtime) {
+  shared().table = overtime.is_object() ? overtime : json::object();
+  shared().loaded = true;
+}
+
+void Overtime::use_file(const std::string& path) {
+  shared().path = path;
+  shared().loaded = false;
+}
+
+const json& Overtime::config() {
+  if (!shared().loaded) {
+    shared().loaded = true;
+    std::ifstream in(shared().path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    json parsed = parse_json(text.str());
+    shared().table = parsed.is_object() ? parsed : json::object();
+  }
+  return shared().table;
+}
+
+json Overtime::at(int64_t level) {
+  int64_t cycle = jint(config(), "night_cycle", 0, 0);
+  if (level <= 0 || cycle <= 0 || (level > cycle && level % cycle == 0)) return json::object();
+  const json& n = jget(jget(config(), "nights"), std::to_string(1 + (level - 1) % cycle));
+  return n.is_object() ? n : json::object();
+}
+
+void Overtime::setup(int64_t level, uint64_t seed) {
+  level_ = level;
+  roll.reseed(seed);
+  cards = jget(config(), "cards");
+  if (!cards.is_object()) cards = json::object();
+  night = at(level);
+  kind = jstr(night, "kind");
+  const json& draft = jget(config(), "draft");
+  const json& list = jget(draft, kind == "giant" ? "giant" : (level == 1 ? "first_night" : "regular"));
+  milestones.clear();
+  for (const json& m : list)
+    if (m.is_array() && m.size() >= 3) milestones.push_back({to_num(m[0]), to_num(m[1]), to_num(m[2])});
+  auto w = windows(night);
+  active = !night.empty() && !w.empty() && w.front().first == 0.0;
+  window = -1;  // the first step enters the window and posts its message
+}
+
+bool Overtime::has(const std::string& c) const { return std::find(chosen.begin(), chosen.end(), c) != chosen.end(); }
+
+const json& Overtime::card(const std::string& key) const { return jget(cards, key); }
+
+void Overtime::spark(Vec2f p, double r, const std::string& tint, double life) {
+  size_t cap = size_t(jint(jget(config(), "draft"), "proc_cap", 24, 1, 4096));
+  while (sparks.size() >= cap) sparks.erase(sparks.begin());
+  sparks.push_back(Spark{p, r, 0.0, tint, life});
+}
+
+// --- card drafts ------------------------------------------------------------------
+
+bool Overtime::ready(Trial& m) {
+  if (size_t(next) >= milestones.size() || !offers.empty() || !m.result.empty()) return false;
+  const auto& ms = milestones[size_t(next)];
+  if (m.t > ms[2]) {
+    next += 1;
+    return false;
+  }
+  const json& draft = jget(config(), "draft");
+  if (double(m.kos) < ms[0] || m.t < ms[1] || m.danger != 0 || m.ink.busy() ||
+      std::fabs(m.t - m.draft_at()) < jnum(draft, "separation") || (m.target_pod && !m.target_pod->dead))
+    return false;
+
+  bool first_station = level_ == 1;
+  auto barred = [&](const std::string& k) { return first_station && (k == "pay" || k == "temper"); };
+  std::vector<std::string> bag;
+  for (auto it = cards.begin(); it != cards.end(); ++it)
+    if (!has(it.key()) && !barred(it.key())) bag.push_back(it.key());
+  auto take_from_bag = [&](const std::string& k) {
+    auto it = std::find(bag.begin(), bag.end(), k);
+    if (it == bag.end()) return false;
+    bag.erase(it);
+    offers.push_back(k);
+    return true;
+  };
+
+  if (!chosen.empty()) {
+    std::vector<std::string> partners;
+    for (const json& row : jget(config(), "combos")) {
+      if (!row.is_array() || row.size() < 2) continue;
+      std::string a = to_str(row[0]), b = to_str(row[1]);
+      std::string other = a == chosen.front() ? b : (b == chosen.front() ? a : "");
+      if (other.empty() || has(other) || barred(other)) continue;
+      if (std::find(bag.begin(), bag.end(), other) == bag.end()) continue;
+      if (std::find(partners.begin(), partners.end(), other) == partners.end()) partners.push_back(other);
+    }
+    if (!partners.empty()) take_from_bag(partners[size_t(roll.range(0, int64_t(partners.size()) - 1))]);
+  }
+  if (first_station) take_from_bag("split");
+  size_t count = size_t(jint(draft, "count", 3, 1, 16));
+  while (offers.size() < count && !bag.empty()) {
+    size_t at = size_t(roll.range(0, int64_t(bag.size()) - 1));
+    offers.push_back(bag[at]);
+    bag.erase(bag.begin() + ptrdiff_t(at));
+  }
+  next += 1;
+  return !offers.empty();
+}
+
+Overtime::Text Overtime::pairing(const std::string& key) const {
+  for (const json& row : jget(config(), "combos")) {
+    if (!row.is_array() || row.size() < 3) continue;
+    std::string a = to_str(row[0]), b = to_str(row[1]);
+    if ((a == key && has(b)) || (b == key && has(a))) return text3(row[2]);
+  }
+  return {};
+}
+
+std::string Overtime::take(int64_t index) {
+  if (index < 0 || size_t(index) >= offers.size()) return "";
+  std::string key = offers[size_t(index)];
+  offers.clear();
+  combo = pairing(key);
+  if (!combo.empty()) bonus *= jnum(jget(config(), "duo"), "force", 1.0);
+  chosen.push_back(key);
+  const json& c = card(key);
+  if (key == "jumbo") {
+    scale = jnum(c, "scale", 1.0);
+    bonus *= jnum(c, "damage", 1.0);
+    late_rate *= jnum(c, "rate", 1.0);
+  } else if (key == "pay") {
+    gold_multiple = jint(c, "mult", 1, 1, 1000);
+    extra_foes = jint(c, "more", 0, 0, 16);
+  }
+  return key;
+}
+
+std::string Overtime::take_message(const std::string& lang) {
+  size_t i = lang == "en" ? 1 : (lang == "ja" ? 2 : 0);
+  std::string out = i < pending_msg.size() ? pending_msg[i] : "";
+  pending_msg.clear();
+  return out;
+}
+
+// --- model hooks ------------------------------------------------------------------------
+
+double Overtime::tempo(const Trial& m) {
+  if (!has("rush")) return late_rate;
+  const json& c = card("rush");
+  hurry = std::clamp(double(m.chain) / std::max(1e-9, jnum(c, "cap", 1.0)), 0.0, 1.0);
+  return late_rate * (1.0 + (jnum(c, "factor", 1.0) - 1.0) * hurry);
+}
+
+void Overtime::injury(Trial& m) {
+  if (m.hp <= 0 || !has("temper")) return;
+  double duration = jnum(card("temper"), "duration");
+  m.boost = std::max(m.boost, duration);
+  m.ink.stop(m, true);
+  angry_until = m.t + duration;
+  m.signal_fx("rage_react", point(m.lane, 0.05));
+}
+
+void Overtime::impact(Trial& m, Hammer& hammer, Walker& walker) {
+  if (hammer.child17) return;
+  int64_t cap = jint(jget(config(), "draft"), "max_children", 8);
+  for (const std::string& key : chosen) {
+    if (key != "jumbo" && key != "vortex" && key != "split") continue;
+    auto it = next_hit.find(key);
+    if (it != next_hit.end() && m.t < it->second) continue;
+    const json& c = card(key);
+    next_hit[key] = m.t + jnum(c, "gap");
+    std::string tint = jstr(c, "color", "ffffff");
+    if (key == "split") {
+      std::vector<int64_t> used{walker.uid};
+      for (int64_t j = 0; j < jint(c, "count") && active_children < cap; ++j) {
+        WalkerPtr n = m.nearest(walker.p, hammer.flight_side, used, jnum(c, "reach"));
+        if (!n) break;
+        used.push_back(n->uid);
+        auto h = std::make_shared<Hammer>();
+        h->p = walker.p;
+        h->flight_side = hammer.flight_side;
+        h->force = hammer.force * jnum(c, "force", 1.0);
+        h->tier = hammer.tier;
+        h->speed = hammer.speed * jnum(c, "speed", 1.0);
+        h->spin = hammer.spin;
+        h->blast = hammer.blast;
+        h->hit = {walker.uid};
+        h->child17 = true;
+        h->has_scale17 = true;
+        h->scale17 = scale * jnum(c, "scale", 1.0);
+        m.flight(*h, n, nullptr, j % 2 == 0 ? 0.18 : -0.18);
+        m.shots.push_back(h);
+        active_children += 1;
+        spark(walker.p, 0.08, tint, 0.27);
+      }
+    } else if (key == "jumbo") {
+      double radius = jnum(c, "radius");
+      spark(walker.p, radius, tint, 0.3);
+      for (const WalkerPtr& w : m.forge.near_in_lane(m, walker.p, radius, hammer.flight_side))
+        if (w.get() != &walker) m.hurt(w, hammer.force * jnum(c, "splash"));
+    } else {
+      spark(walker.p, jnum(c, "radius"), tint, jnum(c, "delay"));
+      fields.push_back(Vortex{walker.p, hammer.flight_side, m.t + jnum(c, "delay"), hammer.force * jnum(c, "force")});
+    }
+  }
+}
+
+void Overtime::on_step(Trial& m, double dt) {
+  for (size_t i = sparks.size(); i-- > 0;) {
+    sparks[i].age += dt;
+    if (sparks[i].age >= sparks[i].life) sparks.erase(sparks.begin() + ptrdiff_t(i));
+  }
+  const json& vc = card("vortex");
+  double radius = jnum(vc, "radius"), delay = std::max(1e-9, jnum(vc, "delay", 1.0)), drag = jnum(vc, "drag");
+  for (size_t i = fields.size(); i-- > 0;) {
+    Vortex v = fields[i];
+    bool done = m.t >= v.end;
+    for (const WalkerPtr& w : m.forge.near_in_lane(m, v.p, radius, v.side)) {
+      if (done) {
+        m.hurt(w, v.force);
+      } else {
+        double k = drag * dt / delay;
+        w->pull = std::clamp(w->pull + (double(v.p.x) - double(w->p.x)) * k, -0.22, 0.22);
+        w->p.y = float(double(w->p.y) + (double(v.p.y) - double(w->p.y)) * k);
+      }
+    }
+    if (done) {
+      spark(v.p, radius * 0.62, jstr(vc, "color", "ffffff"), 0.3);
+      fields.erase(fields.begin() + ptrdiff_t(i));
+    }
+  }
+  if (has("finish") && !frenzy) {
+    const json& c = card("finish");
+    if (m.t >= m.span() - jnum(c, "seconds")) {
+      frenzy = true;
+      late_rate *= jnum(c, "rate", 1.0);
+      bonus *= jnum(c, "force", 1.0);
+      m.signal_fx("clock_off", point(m.lane, 0.05));
+    }
+  }
+  if (!night.empty()) night_step(m, dt);
+}
+
+void Overtime::night_step(Trial& m, double dt) {
+  auto w = windows(night);
+  int64_t now = -1;
+  for (size_t i = 0; i < w.size(); ++i) {
+    if (w[i].first <= m.t && m.t < w[i].second) {
+      now = int64_t(i);
+      break;
+    }
+  }
+  if (now >= 0 && now != window) {
+    const json& notes = jget(night, "notes");
+    pending_msg = kind == "memo" && notes.is_array() && size_t(now) < notes.size() ? text3(notes[size_t(now)])
+                                                                                   : text3(jget(night, "title"));
+  }
+  window = now;
+  active = now >= 0;
+  if (!active) return;
+
+  if (kind == "truck") {
+    double sw = std::max(1e-9, jnum(night, "switch", 1.0));
+    cart_dir = int64_t(std::floor((m.t - w.front().first) / sw)) % 2 == 0 ? 1 : -1;
+    if (!paid && m.side() == cart_dir) {
+      cart_meter += dt;
+      if (cart_meter >= jnum(night, "need")) {
+        paid = true;
+        m.signal_fx("truck_done", point(0.6 * double(cart_dir), 0.13), jint(night, "bonus"));
+      }
+    }
+  } else if (kind == "rebel" && m.t >= rebel_timer) {
+    WalkerPtr striker;
+    for (const WalkerPtr& e : m.enemies) {
+      if (!e->dead && !e->big && double(e->p.y) > 0.3 && double(e->p.y) < 0.82) {
+        striker = e;
+        break;
+      }
+    }
+    WalkerPtr victim = striker ? m.nearest(striker->p, m.on_lane(striker->p.x), {striker->uid}, jnum(night, "reach"))
+                               : nullptr;
+    if (!victim) {
+      rebel_timer = m.t + 0.24;
+      return;
+    }
+    hat = striker->uid;
+    striker->stun = 0.72;
+    m.signal_fx("beam", striker->p, Beam{victim->p, 0.0});
+    spark(victim->p, 0.13, "ffcf40", 0.3);
+    m.hurt(victim, victim->max * jnum(night, "damage"));
+    m.charge(jnum(night, "charge"));
+    rebel_timer = m.t + jnum(night, "gap");
+  }
+}
+
+Overtime::Giant Overtime::giant_night() const {
+  return {jint(night, "count", 1, 0, 64), jint(night, "pack", 1, 0, 16), jnum(night, "hp", 1.0),
+          jnum(night, "size", 1.0), jnum(night, "speed", 1.0)};
+}
+
+double Overtime::float_speed(double t) const {
+  double period = jnum(night, "period", 1.0);
+  if (period == 0) return 1.0;
+  return 1.0 + jnum(night, "amplitude") * dm::sin(t * dm::TAU / period);
+}
+
+double Overtime::float_arc() const { return jnum(night, "arc"); }
+
+double Overtime::blackout(double t) const {
+  if (kind != "out") return 0.0;
+  for (const auto& [start, end] : windows(night))
+    if (start <= t && t < end)
+      return jnum(night, "shade") * smoothstep(start, start + 0.7, t) * (1.0 - smoothstep(end - 0.7, end, t));
+  return 0.0;
+}
+
+}  // namespace qv

@@ -1,0 +1,114 @@
+// quorvane-replay: the daily board's verifier. Re-runs one recorded daily run
+// through the same rules and shift model as the game and prints the outcome.
+//
+//   quorvane-replay [--config DIR] TRACE.json
+//
+// TRACE.json is a ticket {"day": N, "trace": {"choice", "frames", "lane"}} or
+// the trace itself with a "day" beside its keys. DIR holds trials.json,
+// moon_route.json, forge.json and orbit.json (default: the data tree beside
+// this program). Prints one JSON object:
+//   {"day", "result", "win", "score", "kills", "longest", "hash"}
+// A malformed or refused trace prints "quorvane-replay: <reason>" on stderr
+// and exits 1; bad arguments or configuration exit 2.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "daily/orbit.h"
+#include "platform/json_util.h"
+#include "shift/forge.h"
+#include "shift/state_hash.h"
+
+using namespace qv;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::uintmax_t MAX_TRACE_BYTES = 4u << 20;
+
+int fail(int code, const std::string& why) {
+  std::fprintf(stderr, "quorvane-replay: %s\n", why.c_str());
+  return code;
+}
+
+bool read_text(const fs::path& path, std::string& out, std::string& why) {
+  std::error_code ec;
+  auto size = fs::file_size(path, ec);
+  if (ec) {
+    why = "cannot read " + path.string();
+    return false;
+  }
+  if (size > MAX_TRACE_BYTES) {
+    why = path.string() + " is larger than " + std::to_string(MAX_TRACE_BYTES) + " bytes";
+    return false;
+  }
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  out = text.str();
+  return bool(in) || in.eof();
+}
+
+bool load_config(const fs::path& dir, const char* name, json& out, std::string& why) {
+  std::string text;
+  if (!read_text(dir / name, text, why)) return false;
+  out = parse_json(text);
+  if (!out.is_object()) {
+    why = (dir / name).string() + " is not a JSON object";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  fs::path config_dir = fs::path(argc > 0 ? argv[0] : ".").parent_path() / "data" / "config";
+  std::string trace_path;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--config" && i + 1 < argc)
+      config_dir = argv[++i];
+    else if (trace_path.empty() && a.rfind("--", 0) != 0)
+      trace_path = a;
+    else
+      return fail(2, "usage: quorvane-replay [--config DIR] TRACE.json");
+  }
+  if (trace_path.empty()) return fail(2, "usage: quorvane-replay [--config DIR] TRACE.json");
+
+  std::string why;
+  json settings, route, forge, orbit;
+  if (!load_config(config_dir, "trials.json", settings, why) || !load_config(config_dir, "moon_route.json", route, why) ||
+      !load_config(config_dir, "forge.json", forge, why) || !load_config(config_dir, "orbit.json", orbit, why))
+    return fail(2, why);
+  Forge::use_config(forge);
+  Orbit::use_config(orbit);
+
+  std::string text;
+  if (!read_text(trace_path, text, why)) return fail(1, why);
+  json doc = parse_json(text);
+  if (doc.is_discarded()) return fail(1, trace_path + " is not valid JSON");
+  if (!doc.is_object()) return fail(1, "the ticket is not a JSON object");
+  if (!doc.contains("day")) return fail(1, "the ticket has no \"day\"");
+  const json& day = doc["day"];
+  if (!day.is_number_integer() && !day.is_number_unsigned()) return fail(1, "\"day\" is not an integer");
+  if ((day.is_number_unsigned() && day.get<uint64_t>() > 100000000u) || std::llabs(day.get<int64_t>()) > 100000000)
+    return fail(1, "\"day\" is out of range");
+  int64_t d = day.get<int64_t>();
+  const json& trace = doc.contains("trace") ? doc["trace"] : doc;
+
+  Orbit::Verdict v = Orbit::verify(settings, route, d, trace);
+  if (!v.error.empty()) return fail(1, "trace refused: " + v.error);
+  json out = {{"day", d},
+              {"result", v.model->result},
+              {"win", v.result["win"]},
+              {"score", v.result["score"]},
+              {"kills", v.result["kills"]},
+              {"longest", v.result["combo"]},
+              {"hash", state_hex(*v.model)}};
+  std::printf("%s\n", out.dump().c_str());
+  return 0;
+}
