@@ -61,8 +61,6 @@ class MoonGlobe : public Node {
   const TextureRef& picture() const { return view_.picture(); }
   View3D& view() { return view_; }
 
-  // The root's older name for choose(); goes once the root calls choose().
-
   // View state.
   Angles focus, aim, drag_base;
   int selection = 0;
