@@ -90,7 +90,8 @@ void Style::atlas() {
       std::string k = std::string("crew_") + who + "_" + mood;
       if (TextureRef t = load_art(k + ".webp")) table[k] = t;
     }
-  for (const char* k : {"spark_tower", "mallet", "rover17", "bolt17", "pet_ember", "pet_goo", "pet_gulp"})
+  // "spring17" is drawn by the story reels, which load nothing of their own.
+  for (const char* k : {"spark_tower", "mallet", "rover17", "bolt17", "pet_ember", "pet_goo", "pet_gulp", "spring17"})
     if (TextureRef t = load_art(std::string(k) + ".webp")) table[std::string(k)] = t;
 }
 
