@@ -49,6 +49,10 @@ void Hud::draw() {
     world();
   } else if (state == "distress") {
     sound_button();
+  } else if (state == "draft") {
+    upgrade_board();
+  } else if (state == "ready" || state == "live" || state == "pause" || state == "end") {
+    shift_layers();
   }
 }
 
@@ -171,12 +175,12 @@ void Hud::world() {
 
   const json& mode = item(jget(h.stage, "modes"), 0);
   int goal = int(jint(mission, "goal", -1));
-  Vec2 face{122, 727};
+  Vec2 face{120, 718};
   float rock = float(0.043 * std::sin(3 * clock));
   if (goal >= 0) {
-    pen(portrait(goal, "gasp"), face, {86, 86}, rock);
+    pen(portrait(goal, "gasp"), face, {80, 80}, rock);
   } else {
-    pen(int(jint(mode, "skin", 0, 0, 8)), face, {88, 88}, rock);
+    pen(int(jint(mode, "skin", 0, 0, 8)), face, {84, 84}, rock);
   }
 
   std::string title = jstr(mode, "name");
@@ -198,7 +202,7 @@ void Hud::world() {
   lit_stars({292, 712}, int(jint(*save_data, "day_badge_" + std::to_string(h.level), 0, 0, 3)), 8);
   text(h.words("夜", "N", "夜"), 350, 712, 16, FOG);
   lit_stars({392, 712}, h.record_level(h.level), 8);
-  text(summary, 315, 764, 17, FOG);
+  text(summary, 315, 774, 17, FOG);
 
   // The go row.
   Rect go = GO;

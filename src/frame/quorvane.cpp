@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "daily/orbit.h"
 #include "platform/audio.h"
 #include "platform/files.h"
 #include "platform/os.h"
@@ -68,12 +69,23 @@ std::optional<std::string> Quorvane::startup() {
   if (auto err = load_config("config/cargo.json", cargo)) return err;
   if (auto err = Plan::check_config(*settings, route, cargo)) return err;
   Trial::use_cargo(cargo);
+  // The night's other rule files, read once and shared by every shift.
+  json forge, overtime, salvage, orbit;
+  for (auto [rel, out] : {std::pair{"config/forge.json", &forge}, std::pair{"config/overtime.json", &overtime},
+                          std::pair{"config/salvage.json", &salvage}, std::pair{"config/orbit.json", &orbit}})
+    if (auto err = load_config(rel, *out)) return err;
+  Forge::use_config(forge);
+  Overtime::use_config(overtime);
+  Orbit::use_config(orbit);
+  if (std::string err = Salvage::use_config(salvage); !err.empty()) return err;
   globe = std::make_shared<MoonGlobe>();
   add_child(globe);
   globe->configure(route, 0);
 
   reload_map();
   support = int(jint(sd, "support", 0, 0, std::min<int64_t>(2, int64_t(members.size()))));
+  // A support pick whose crew member no longer lives in town falls back to the first option.
+  if (support > 0 && !resident(support - 1)) support = 0;
   select_level(next_main);
   globe->choose(level - 1, true);
   state = "title";
@@ -269,7 +281,8 @@ void Quorvane::sync_sound() {
 void Quorvane::show_actor(double g) {
   if (state == "vignette") return vignette.pose(*this, g);
   if (state == "intro") return cg.pose(g);
-  bool night = state == "live" || state == "ready" || state == "end" || state == "draft" || state == "pause";
+  // Not in "end": the partner would stand over the results page.
+  bool night = state == "live" || state == "ready" || state == "draft" || state == "pause";
   partner->visible = ali_active && night;
   if (partner->visible) actor->visible = false;
   if (state == "title" || state == "opening" || state == "finale") return pose_story_figure(g);
@@ -426,6 +439,7 @@ void Quorvane::read_save() {
 void Quorvane::persist() {
   if (playback) return;
   json& sd = *save_data;
+  town.save_to(sd);
   sd["language"] = Lang::lang();
   sd["voice_language"] = voice_lang;
   sd["speech_gain"] = voice_gain;

@@ -76,7 +76,6 @@ class Quorvane : public Deck {
   json selected = json::object();
 
   int pick = 0;
-  json samples = json::object();
   std::map<std::string, double> last_effect;
 
   double voice_gain = 1.0;

@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <span>
+#include <string>
 
 #include "platform/render_gl.h"
 #include "platform/render_text.h"
@@ -41,44 +44,78 @@ std::vector<uint32_t> gl_take_released(uint32_t epoch) {
 
 namespace {
 
+// Textures one draw call may sample; GLES 3.0 guarantees 16 fragment units.
+constexpr int SLOTS = 8;
+
+// Material codes carried by every vertex.
+enum Mode : uint8_t { STRAIGHT, CUT, PREMULTIPLIED, ADDITIVE };
+
 const char* VERTEX_SHADER = R"(#version 300 es
 layout(location = 0) in vec2 a_pos;
 layout(location = 1) in vec2 a_uv;
 layout(location = 2) in vec4 a_color;
+layout(location = 3) in vec2 a_cut;
+layout(location = 4) in uvec2 a_slot_mode;
 uniform vec2 u_screen;
 out vec2 v_uv;
 out vec4 v_color;
+flat out vec2 v_cut;
+flat out uint v_slot;
+flat out uint v_mode;
 void main() {
   v_uv = a_uv;
   v_color = a_color;
+  v_cut = a_cut;
+  v_slot = a_slot_mode.x;
+  v_mode = a_slot_mode.y;
   gl_Position = vec4(a_pos.x / u_screen.x * 2.0 - 1.0, 1.0 - a_pos.y / u_screen.y * 2.0, 0.0, 1.0);
 }
 )";
 
-// Modes: 0 straight alpha (also additive), 1 alpha cut-out, 2 premultiplied.
-// The cut-out keeps the tint's own opacity and only turns the texture's soft
-// edge into coverage, so fading a cut-out figure fades it evenly.
-const char* FRAGMENT_SHADER = R"(#version 300 es
+// Every material leaves a premultiplied colour, so one blend function,
+// (ONE, ONE_MINUS_SRC_ALPHA), serves them all: straight alpha is multiplied
+// here, additive keeps its colour and adds no coverage. Colours are clamped
+// before the multiply, as the framebuffer would clamp them, so a modulate
+// above 1 saturates. The cut-out keeps the tint's own opacity and only turns
+// the texture's soft edge into coverage, so fading a cut-out figure fades it
+// evenly. Sampler arrays take constant indices only, hence the switch; the
+// slot is flat, so all fragments of a primitive take the same case.
+const char* FRAGMENT_HEAD = R"(#version 300 es
 precision highp float;
-uniform sampler2D u_tex;
-uniform int u_mode;
-uniform vec2 u_cut;
+uniform sampler2D u_tex[SLOTS];
 in vec2 v_uv;
 in vec4 v_color;
+flat in vec2 v_cut;
+flat in uint v_slot;
+flat in uint v_mode;
 out vec4 o_color;
-void main() {
-  vec4 t = texture(u_tex, v_uv);
-  if (u_mode == 1) {
-    float k = u_cut.y > u_cut.x ? smoothstep(u_cut.x, u_cut.y, t.a) : step(u_cut.x, t.a);
+vec4 sample_slot() {
+  switch (v_slot) {
+)";
+const char* FRAGMENT_TAIL = R"(void main() {
+  vec4 t = sample_slot();
+  if (v_mode == 1u) {
+    float k = v_cut.y > v_cut.x ? smoothstep(v_cut.x, v_cut.y, t.a) : step(v_cut.x, t.a);
     if (k <= 0.0) discard;
-    o_color = vec4(t.rgb * v_color.rgb, v_color.a * k);
-  } else if (u_mode == 2) {
-    o_color = t * vec4(v_color.rgb * v_color.a, v_color.a);
+    float a = clamp(v_color.a * k, 0.0, 1.0);
+    o_color = vec4(clamp(t.rgb * v_color.rgb, 0.0, 1.0) * a, a);
+  } else if (v_mode == 2u) {
+    o_color = clamp(t * vec4(v_color.rgb * v_color.a, v_color.a), 0.0, 1.0);
   } else {
-    o_color = t * v_color;
+    vec4 s = clamp(t * v_color, 0.0, 1.0);
+    o_color = vec4(s.rgb * s.a, v_mode == 3u ? 0.0 : s.a);
   }
 }
 )";
+
+std::string fragment_shader() {
+  std::string s = FRAGMENT_HEAD;
+  s.replace(s.find("SLOTS"), 5, std::to_string(SLOTS));
+  for (int i = 0; i + 1 < SLOTS; ++i)
+    s += "    case " + std::to_string(i) + "u: return texture(u_tex[" + std::to_string(i) + "], v_uv);\n";
+  s += "  }\n  return texture(u_tex[" + std::to_string(SLOTS - 1) + "], v_uv);\n}\n";
+  return s + FRAGMENT_TAIL;
+}
 
 GLuint compile(GLenum type, const char* src) {
   GLuint s = glCreateShader(type);
@@ -98,6 +135,8 @@ GLuint compile(GLenum type, const char* src) {
 
 struct Vertex {
   float x, y, u, v, r, g, b, a;
+  float cut_lo, cut_hi;
+  uint8_t slot, mode, pad[2];
 };
 
 constexpr float PI = 3.14159265358979f;
@@ -122,13 +161,13 @@ void rounded_points(Rect r, float rad, int segs, std::vector<Vec2>& out) {
 }
 
 // Ear clipping of a simple polygon (either winding); what is left of a
-// self-intersecting one is fanned so something is still drawn.
-void triangulate(const std::vector<Vec2>& p, std::vector<int>& out) {
+// self-intersecting one is fanned so something is still drawn. `v` is scratch space.
+void triangulate(const std::vector<Vec2>& p, std::vector<int>& out, std::vector<int>& v) {
   int n = int(p.size());
   float area = 0;
   for (int i = 0; i < n; ++i) area += p[i].cross(p[(i + 1) % n]);
   float sign = area < 0 ? -1.0f : 1.0f;
-  std::vector<int> v(n);
+  v.resize(n);
   for (int i = 0; i < n; ++i) v[i] = i;
   auto inside = [&](Vec2 q, Vec2 a, Vec2 b, Vec2 c) {
     return sign * (b - a).cross(q - a) > 0 && sign * (c - b).cross(q - b) > 0 && sign * (a - c).cross(q - c) > 0;
@@ -159,7 +198,8 @@ void triangulate(const std::vector<Vec2>& p, std::vector<int>& out) {
 
 struct Renderer::Impl {
   GLuint program = 0, vao = 0, vbo = 0, ibo = 0;
-  GLint u_screen = -1, u_tex = -1, u_mode = -1, u_cut = -1;
+  GLint u_screen = -1;
+  int screen_w = 0, screen_h = 0;  // what u_screen holds
   uint32_t epoch = 0;
 
   struct Item {
@@ -168,26 +208,28 @@ struct Renderer::Impl {
     Color mod;
     int z;
   };
+  // One draw call: the indices from `first` up to the next batch's first, sampling
+  // up to SLOTS textures; `white` is a slot holding an atlas page, or -1.
   struct Batch {
-    Texture* tex;
-    Material material;
-    float cut_lo, cut_hi;
-    uint32_t first, count;
+    uint32_t first;
+    Texture* tex[SLOTS] = {};
+    int slots = 0, white = -1;
   };
   std::vector<Item> items;
   std::vector<Vertex> verts;
   std::vector<uint32_t> idx;
   std::vector<Batch> batches;
-  std::vector<Vec2> scratch_a, scratch_b;
-  std::vector<int> scratch_idx;
+  std::vector<Vec2> scratch_a, scratch_b, scratch_c;
+  std::vector<Color> scratch_colors;
+  std::vector<int> scratch_idx, scratch_ear;
   std::vector<glyphs::Quad> quads;
 
   // State of the command being tessellated.
   Transform2D m;  // item space to window pixels
   Color mod;      // the item's inherited tint
   float px = 1;   // item units per device pixel
-  Material material = Material::Normal;
-  float cut_lo = 0.5f, cut_hi = 0;
+  uint8_t mode = STRAIGHT, slot = 0;
+  float cut_lo = 0, cut_hi = 0;
 
   void collect(Node& n, const Transform2D& parent_xf, Color parent_mod, int parent_z) {
     if (!n.visible) return;
@@ -198,32 +240,42 @@ struct Renderer::Impl {
     for (Node* c : n.ordered_children()) collect(*c, xf, mod, z);
   }
 
-  // Starts or continues a batch; untextured geometry joins the current atlas page.
+  // Picks the slot of `tex` in the current batch, starting a new batch when every
+  // slot is taken; untextured geometry samples the white block of any atlas page.
   void use(Texture* tex) {
+    Batch& b = batches.back();
     if (!tex) {
-      Texture* cur = batches.empty() ? nullptr : batches.back().tex;
-      tex = cur && glyphs::is_page(cur) ? cur : &glyphs::first_page();
-    }
-    float lo = material == Material::AlphaCut ? cut_lo : 0, hi = material == Material::AlphaCut ? cut_hi : 0;
-    if (!batches.empty()) {
-      Batch& b = batches.back();
-      if (b.tex == tex && b.material == material && b.cut_lo == lo && b.cut_hi == hi) return;
-      if (b.count == 0) {
-        b = {tex, material, lo, hi, b.first, 0};
+      if (b.white >= 0) {
+        slot = uint8_t(b.white);
         return;
       }
+      tex = &glyphs::first_page();
     }
-    batches.push_back({tex, material, lo, hi, uint32_t(idx.size()), 0});
+    if (b.tex[slot] == tex) return;
+    for (int i = 0; i < b.slots; ++i)
+      if (b.tex[i] == tex) {
+        slot = uint8_t(i);
+        return;
+      }
+    if (b.slots == SLOTS) {
+      if (idx.size() == b.first) b = {b.first};  // nothing drawn with these yet
+      else batches.push_back({uint32_t(idx.size())});
+    }
+    Batch& cur = batches.back();
+    slot = uint8_t(cur.slots++);
+    cur.tex[slot] = tex;
+    if (cur.white < 0 && glyphs::is_page(tex)) cur.white = slot;
   }
 
   uint32_t vertex(Vec2 p, Vec2 uv, Color c) {
     Vec2 q = m.apply(p);
-    verts.push_back({q.x, q.y, uv.x, uv.y, c.r, c.g, c.b, c.a});
+    verts.push_back({q.x, q.y, uv.x, uv.y, c.r, c.g, c.b, c.a, cut_lo, cut_hi, slot, mode, {}});
     return uint32_t(verts.size() - 1);
   }
   void tri(uint32_t a, uint32_t b, uint32_t c) {
-    idx.insert(idx.end(), {a, b, c});
-    batches.back().count += 3;
+    idx.push_back(a);
+    idx.push_back(b);
+    idx.push_back(c);
   }
   void quad(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
     tri(a, b, c);
@@ -231,12 +283,13 @@ struct Renderer::Impl {
   }
 
   // A stroke along `pts` with mitred joints; `cols` holds one colour per point or one for all.
-  void stroke(const std::vector<Vec2>& pts, const std::vector<Color>& cols, float width, bool aa) {
+  void stroke(const std::vector<Vec2>& pts, std::span<const Color> cols, float width, bool aa) {
     use(nullptr);
     Vec2 w = glyphs::white_uv().pos();
     std::vector<Vec2>& p = scratch_a;
-    std::vector<Color> c;
+    std::vector<Color>& c = scratch_colors;
     p.clear();
+    c.clear();
     for (size_t i = 0; i < pts.size(); ++i) {
       if (!p.empty() && (pts[i] - p.back()).length() < 1e-6f) continue;
       p.push_back(pts[i]);
@@ -399,7 +452,7 @@ struct Renderer::Impl {
     use(t);
     UvMap uv = t ? uv_map(*c.texture) : UvMap{glyphs::white_uv(), {}, false};
     scratch_idx.clear();
-    triangulate(c.points, scratch_idx);
+    triangulate(c.points, scratch_idx, scratch_ear);
     uint32_t base = uint32_t(verts.size());
     for (size_t i = 0; i < c.points.size(); ++i) {
       Color col = (c.colors.size() == c.points.size() ? c.colors[i] : c.color) * mod;
@@ -446,9 +499,14 @@ struct Renderer::Impl {
   }
 
   void command(const DrawCmd& c) {
-    material = c.material;
-    cut_lo = c.cut;
-    cut_hi = c.cut_high;
+    switch (c.material) {
+      case Material::Normal: mode = STRAIGHT; break;
+      case Material::AlphaCut: mode = CUT; break;
+      case Material::Premultiplied: mode = PREMULTIPLIED; break;
+      case Material::Additive: mode = ADDITIVE; break;
+    }
+    cut_lo = mode == CUT ? c.cut : 0;
+    cut_hi = mode == CUT ? c.cut_high : 0;
     float det = std::abs(m.a * m.d - m.b * m.c);
     if (!(det > 1e-12f) || !std::isfinite(det)) return;  // collapsed: nothing to see
     px = 1 / std::sqrt(det);
@@ -456,17 +514,18 @@ struct Renderer::Impl {
     switch (c.kind) {
       case DrawKind::Line:
       case DrawKind::Polyline:
-        if (c.points.size() >= 2) stroke(c.points, c.colors.empty() ? std::vector<Color>{c.color} : c.colors,
-                                         c.width, c.antialiased);
+        if (c.points.size() >= 2)
+          stroke(c.points, c.colors.empty() ? std::span(&c.color, 1) : std::span(c.colors), c.width, c.antialiased);
         break;
       case DrawKind::Arc: {
         if (c.points.empty() || c.segments < 1) break;
-        std::vector<Vec2> pts;
+        std::vector<Vec2>& pts = scratch_c;
+        pts.clear();
         for (int i = 0; i <= c.segments; ++i) {
           float a = c.start + (c.end - c.start) * i / c.segments;
           pts.push_back(c.points[0] + Vec2(std::cos(a), std::sin(a)) * c.radius);
         }
-        stroke(pts, {c.color}, c.width, c.antialiased);
+        stroke(pts, std::span(&c.color, 1), c.width, c.antialiased);
         break;
       }
       case DrawKind::Circle:
@@ -518,47 +577,40 @@ struct Renderer::Impl {
     t.dirty = false;
   }
 
-  static void blend(Material m) {
-    switch (m) {
-      case Material::Premultiplied:
-        glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        break;
-      case Material::Additive:
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
-        break;
-      default:
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    }
-  }
-
-  int submit(int w, int h) {
-    glUseProgram(program);
-    glUniform2f(u_screen, float(w), float(h));
-    glUniform1i(u_tex, 0);
+  // Textures are brought up to date on unit 0, before the slots are bound.
+  void submit(int w, int h, RenderStats& stats) {
     glActiveTexture(GL_TEXTURE0);
+    for (const Batch& b : batches)
+      for (int i = 0; i < b.slots; ++i) upload(*b.tex[i]);
+    glUseProgram(program);
+    if (w != screen_w || h != screen_h) {
+      glUniform2f(u_screen, float(w), float(h));
+      screen_w = w;
+      screen_h = h;
+    }
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glBindVertexArray(vao);
     glBindBuffer(GL_ARRAY_BUFFER, vbo);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(Vertex)), verts.data(), GL_STREAM_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(uint32_t)), idx.data(), GL_STREAM_DRAW);
-    int calls = 0;
-    const Batch* last = nullptr;
-    for (const Batch& b : batches) {
-      if (b.count == 0) continue;
-      upload(*b.tex);
-      glBindTexture(GL_TEXTURE_2D, b.tex->gl_id);
-      if (!last || last->material != b.material) {
-        blend(b.material);
-        glUniform1i(u_mode, b.material == Material::AlphaCut ? 1 : b.material == Material::Premultiplied ? 2 : 0);
+    GLuint bound[SLOTS];
+    std::fill(bound, bound + SLOTS, ~0u);  // unknown: uploads and producers bind textures too
+    int active = 0;
+    for (size_t k = 0; k < batches.size(); ++k) {
+      const Batch& b = batches[k];
+      uint32_t end = k + 1 < batches.size() ? batches[k + 1].first : uint32_t(idx.size());
+      if (end == b.first) continue;
+      for (int i = 0; i < b.slots; ++i) {
+        if (bound[i] == b.tex[i]->gl_id) continue;
+        if (active != i) glActiveTexture(GL_TEXTURE0 + (active = i));
+        glBindTexture(GL_TEXTURE_2D, bound[i] = b.tex[i]->gl_id);
       }
-      if (!last || last->cut_lo != b.cut_lo || last->cut_hi != b.cut_hi) glUniform2f(u_cut, b.cut_lo, b.cut_hi);
-      glDrawElements(GL_TRIANGLES, GLsizei(b.count), GL_UNSIGNED_INT,
+      glDrawElements(GL_TRIANGLES, GLsizei(end - b.first), GL_UNSIGNED_INT,
                      reinterpret_cast<const void*>(uintptr_t(b.first) * sizeof(uint32_t)));
-      ++calls;
-      last = &b;
+      ++stats.draw_calls;
     }
+    glActiveTexture(GL_TEXTURE0);  // what the 3D sub-view and the uploads expect
     glBindVertexArray(0);
-    return calls;
   }
 };
 
@@ -577,7 +629,8 @@ Renderer::~Renderer() {
 bool Renderer::init() {
   Impl& r = *impl_;
   if (r.program) return true;
-  GLuint vs = compile(GL_VERTEX_SHADER, VERTEX_SHADER), fs = compile(GL_FRAGMENT_SHADER, FRAGMENT_SHADER);
+  std::string fragment = fragment_shader();
+  GLuint vs = compile(GL_VERTEX_SHADER, VERTEX_SHADER), fs = compile(GL_FRAGMENT_SHADER, fragment.c_str());
   if (!vs || !fs) return false;
   r.program = glCreateProgram();
   glAttachShader(r.program, vs);
@@ -594,9 +647,11 @@ bool Renderer::init() {
     return false;
   }
   r.u_screen = glGetUniformLocation(r.program, "u_screen");
-  r.u_tex = glGetUniformLocation(r.program, "u_tex");
-  r.u_mode = glGetUniformLocation(r.program, "u_mode");
-  r.u_cut = glGetUniformLocation(r.program, "u_cut");
+  GLint units[SLOTS];
+  for (int i = 0; i < SLOTS; ++i) units[i] = i;
+  glUseProgram(r.program);
+  glUniform1iv(glGetUniformLocation(r.program, "u_tex"), SLOTS, units);
+  glUseProgram(0);
   glGenVertexArrays(1, &r.vao);
   glGenBuffers(1, &r.vbo);
   glGenBuffers(1, &r.ibo);
@@ -605,10 +660,13 @@ bool Renderer::init() {
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, r.ibo);
   glEnableVertexAttribArray(0);
   glEnableVertexAttribArray(1);
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<const void*>(0));
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<const void*>(2 * sizeof(float)));
-  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<const void*>(4 * sizeof(float)));
+  for (GLuint i = 0; i < 5; ++i) glEnableVertexAttribArray(i);
+  auto at = [](size_t offset) { return reinterpret_cast<const void*>(offset); };
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), at(offsetof(Vertex, x)));
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), at(offsetof(Vertex, u)));
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), at(offsetof(Vertex, r)));
+  glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), at(offsetof(Vertex, cut_lo)));
+  glVertexAttribIPointer(4, 2, GL_UNSIGNED_BYTE, sizeof(Vertex), at(offsetof(Vertex, slot)));
   glBindVertexArray(0);
   r.epoch = next_epoch++;
   return true;
@@ -625,21 +683,23 @@ void Renderer::render(Node& root, int w, int h, Color clear) {
   std::stable_sort(r.items.begin(), r.items.end(), [](const Impl::Item& a, const Impl::Item& b) { return a.z < b.z; });
   r.verts.clear();
   r.idx.clear();
-  r.batches.clear();
+  r.batches.assign(1, {0});
+  r.slot = 0;
   for (const Impl::Item& it : r.items) {
     if (it.item->needs_redraw()) it.item->redraw();
     r.mod = it.mod;
     for (const DrawCmd& c : it.item->draw_list()) {
       r.m = it.xf * c.xf;
       r.command(c);
-      ++stats_.commands;
     }
+    stats_.commands += int(it.item->draw_list().size());
   }
 
   // Pictures drawn on the GPU (the 3D sub-view) are brought up to date first:
   // producing one may bind its own framebuffer and state, all set again below.
   for (const Impl::Batch& b : r.batches)
-    if (b.count > 0 && b.tex->is_produced()) b.tex->produce();
+    for (int i = 0; i < b.slots; ++i)
+      if (b.tex[i]->is_produced()) b.tex[i]->produce();
 
   glViewport(0, 0, w, h);
   glDisable(GL_DEPTH_TEST);
@@ -648,7 +708,7 @@ void Renderer::render(Node& root, int w, int h, Color clear) {
   glEnable(GL_BLEND);
   glClearColor(clear.r, clear.g, clear.b, clear.a);
   glClear(GL_COLOR_BUFFER_BIT);
-  stats_.draw_calls = r.submit(w, h);
+  r.submit(w, h, stats_);
   stats_.vertices = int(r.verts.size());
 }
 

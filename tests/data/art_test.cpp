@@ -67,13 +67,15 @@ TEST(Art, ManifestPicturesAreBakedAtTheirSizeWithAlpha) {
     ASSERT_TRUE(s) << IMG_GetError();
     EXPECT_EQ(s->w, e.width);
     EXPECT_EQ(s->h, e.height);
-    EXPECT_TRUE(alpha);
+    // Backdrops and the globe's surface map are opaque edge to edge.
+    bool opaque = e.key == "lunar_field" || e.key == "moon_crust";
+    if (!opaque) EXPECT_TRUE(alpha);
     // A picture that is wholly opaque or wholly clear is a baking fault.
     int clear = 0, solid = 0;
     for (int y = 0; y < s->h; ++y)
       for (int x = 0; x < s->w; ++x) (pixel(s.get(), x, y)[3] == 0 ? clear : solid)++;
     EXPECT_GT(solid, 0);
-    if (e.key == "lunar_field") continue;  // the backdrop is opaque edge to edge
+    if (opaque) continue;
     EXPECT_GT(clear, 0);
     // Mipmaps bleed: every piece keeps a clear border.
     int edge = 0;

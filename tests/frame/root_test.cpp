@@ -134,6 +134,22 @@ TEST_F(RootTest, TheCorePickStopsTheFrameAndDropsTheBank) {
   EXPECT_EQ(root->control, -1);
 }
 
+TEST_F(RootTest, AResultEndsTheStepsAndFinishesInTheSameFrame) {
+  auto root = started();
+  begin_night(*root);
+  root->race->hp = 1;  // the first walker through ends the night
+  int frames = 0;
+  while (root->race->result.empty() && frames < 60 * 600) {
+    root->frame_tick(0.1);
+    ++frames;
+  }
+  ASSERT_FALSE(root->race->result.empty());
+  EXPECT_EQ(root->state, "end");
+  int64_t steps = root->race->tick_no;
+  root->frame_tick(0.1);
+  EXPECT_EQ(root->race->tick_no, steps);  // no step after the result
+}
+
 TEST_F(RootTest, TheRunInWalksToTheAim) {
   auto root = started();
   begin_night(*root);
@@ -155,7 +171,9 @@ TEST_F(RootTest, UnreadableSavesAreKeptAsideAndTheGameStartsEmpty) {
     std::ofstream(files::user_path("rescue.json")) << text;
     auto root = started(false);
     EXPECT_TRUE(root->save_data->is_object()) << text;
-    EXPECT_TRUE(root->save_data->empty()) << text;
+    json rest = *root->save_data;
+    rest.erase("outpost");  // the town writes its fresh record into every save
+    EXPECT_TRUE(rest.empty()) << text;
     EXPECT_FALSE(files::exists(files::user_path("rescue.json"))) << text;
     bool kept = false;
     for (auto& e : fs::directory_iterator(dir)) {
@@ -215,7 +233,7 @@ TEST_F(RootTest, LanguageOutsideTheThreeIsChinese) {
 TEST_F(RootTest, PlaybackNeverReadsTheSave) {
   std::ofstream(files::user_path("rescue.json")) << R"({"language": "ja"})";
   auto root = started(true);
-  EXPECT_TRUE(root->save_data->empty());
+  EXPECT_FALSE(root->save_data->contains("language"));
   EXPECT_EQ(root->state, "title");  // no intro film either
   root->persist();
   std::ifstream in(files::user_path("rescue.json"));
@@ -302,6 +320,57 @@ TEST_F(StoryTest, TitleSceneDrawsFiveMonstersAndTheHeroine) {
   EXPECT_EQ(meshes, 5);
   EXPECT_TRUE(root->actor->visible);
   EXPECT_EQ(root->actor->position, (Vec2{190, 704}));
+}
+
+}  // namespace
+}  // namespace qv
+
+namespace qv {
+namespace {
+
+class SaveWriteTest : public RootTestBase {
+ protected:
+  std::string read(const std::string& name) {
+    std::ifstream in(dir / name);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+  }
+};
+
+TEST_F(SaveWriteTest, AWriteCutOffBeforeTheRenameLeavesTheOldSave) {
+  // A crash between the temporary file and the rename leaves half a text beside the old save.
+  std::ofstream(files::user_path("rescue.json")) << R"({"stars_1": 3, "rank": 1})";
+  std::ofstream(files::user_path("rescue.json.tmp")) << R"({"stars_1": 0, "ra)";
+  auto root = started(false);
+  EXPECT_EQ(root->record_level(1), 3);
+  EXPECT_EQ(root->difficulty, 1);
+  root->persist();
+  EXPECT_FALSE(files::exists(files::user_path("rescue.json.tmp")));
+  EXPECT_EQ(parse_json(read("rescue.json"))["stars_1"], 3);
+
+  // A write that cannot even start leaves the old file whole, and the next one succeeds.
+  std::string before = read("rescue.json");
+  fs::create_directories(dir / "rescue.json.tmp");
+  (*root->save_data)["stars_2"] = 1;
+  root->persist();
+  EXPECT_EQ(read("rescue.json"), before);
+  fs::remove_all(dir / "rescue.json.tmp");
+  root->persist();
+  EXPECT_EQ(parse_json(read("rescue.json"))["stars_2"], 1);
+}
+
+TEST_F(SaveWriteTest, ATruncatedSaveIsKeptAsideAndTheNextPersistStillWrites) {
+  std::string whole = R"({"stars_1": 3, "language": "en", "mystery": [1, 2, 3]})";
+  std::string cut = whole.substr(0, whole.size() / 2);
+  std::ofstream(files::user_path("rescue.json")) << cut;
+  auto root = started(false);
+  EXPECT_FALSE(root->save_data->contains("stars_1"));
+  root->persist();
+  EXPECT_TRUE(parse_json(read("rescue.json")).is_object());
+  int kept = 0;
+  for (auto& e : fs::directory_iterator(dir))
+    if (e.path().filename().string().rfind("rescue.json.unreadable-", 0) == 0) kept += read(e.path().filename()) == cut;
+  EXPECT_EQ(kept, 1);
+  Lang::set_lang("zh");
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
+#include <array>
 #include <cmath>
+#include <vector>
 
 #include "gl_fixture.h"
 #include "platform/font.h"
@@ -190,6 +192,42 @@ TEST_F(RenderTest, MaterialsBlendAsNamed) {
   EXPECT_TRUE(pixel_is(img, 20, 120, 128, 0, 128));    // premultiplied over blue
   EXPECT_TRUE(pixel_is(img, 70, 120, 64, 0, 128));     // the same bytes as straight alpha
   EXPECT_TRUE(pixel_is(img, 150, 150, 255, 0, 255));   // additive
+  EXPECT_EQ(stats().draw_calls, 1);                    // one blend state serves every material
+}
+
+// Materials change per command inside one call, and each blends with what the
+// earlier commands of the same call left.
+TEST_F(RenderTest, MixedMaterialsBlendInPaintersOrder) {
+  TextureRef tone = solid({0.4f, 0.6f, 0.3f});
+  Image pm(1, 1);
+  pm.set_pixel(0, 0, {0, 0.5f, 0, 0.5f});
+  TextureRef glow = Texture::from_image(pm, false);
+  Image img = frame(
+      [&](Painter& p) {
+        p.draw_style_box(panel({0, 1, 0, 0.5f}), {0, 0, 60, 60});  // half green over blue
+        p.draw_set_material(Material::Additive);
+        p.draw_style_box(panel({1, 0, 0, 0.5f}), {30, 0, 60, 60});  // adds half red, keeps coverage
+        p.draw_set_material(Material::Premultiplied);
+        p.draw_texture_rect(glow, {0, 30, 90, 30});
+        p.draw_set_material(Material::AlphaCut, 0.5f);
+        p.draw_texture_rect(tone, {100, 0, 40, 40}, {1, 1, 1, 0.5f});
+        p.draw_set_material(Material::Normal);
+        // Above 1 the modulate saturates each channel before the half alpha applies.
+        p.draw_mesh(tone, {{0, 0}, {40, 0}, {40, 40}, {0, 40}}, {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {0, 1, 2, 0, 2, 3},
+                    Transform2D::translate({150, 0}), {3, 3, 3, 0.5f});
+      },
+      BLUE);
+  EXPECT_EQ(stats().draw_calls, 1);
+  EXPECT_TRUE(pixel_is(img, 15, 15, 0, 128, 128));     // normal
+  EXPECT_TRUE(pixel_is(img, 45, 15, 128, 128, 128));   // normal, then additive
+  EXPECT_TRUE(pixel_is(img, 75, 15, 128, 0, 255));     // additive alone
+  EXPECT_TRUE(pixel_is(img, 15, 45, 0, 192, 64));      // premultiplied over the normal
+  EXPECT_TRUE(pixel_is(img, 75, 45, 64, 128, 128));    // premultiplied over the additive
+  EXPECT_TRUE(pixel_is(img, 120, 20, 51, 77, 166));    // faded cut-out
+  EXPECT_TRUE(pixel_is(img, 170, 20, 128, 128, 242));  // mesh modulate 3
+  // The blend state is set for every frame, not kept from an earlier one.
+  EXPECT_TRUE(pixel_is(frame([](Painter& p) { p.draw_circle({50, 50}, 20, {1, 0, 0, 0.5f}); }, WHITE), 50, 50, 255,
+                       128, 128));
 }
 
 TEST_F(RenderTest, TreeOrderTintAndVisibility) {
@@ -259,16 +297,49 @@ TEST_F(RenderTest, ShapesAndTextShareOneDrawCall) {
   EXPECT_EQ(stats().commands, 200);
   EXPECT_EQ(stats().draw_calls, 1);
   EXPECT_GT(stats().vertices, 1000);
+}
 
-  // A texture in between needs its own call, and the shapes after it go back to the atlas.
-  item->paint = [&](Painter& p) {
-    p.draw_circle({20, 20}, 5, RED);
-    p.draw_texture_rect(tex, {0, 0, 10, 10});
-    p.draw_circle({40, 20}, 5, RED);
-  };
-  item->queue_redraw();
-  frame(*item);
-  EXPECT_EQ(stats().draw_calls, 3);
+// Each texture takes one of eight slots of the current call; a ninth distinct
+// texture starts the next call. Shapes take the atlas page's slot. Every rect
+// must still show its own texture, in painter's order across the breaks.
+TEST_F(RenderTest, TexturesShareACallUntilTheSlotsRunOut) {
+  std::vector<TextureRef> tex;
+  for (int i = 0; i < 17; ++i) tex.push_back(solid({i / 16.0f, 1 - i / 16.0f, (i % 3) / 2.0f}));
+  auto expect = [](int i) { return std::array<int, 3>{i * 255 / 16, 255 - i * 255 / 16, (i % 3) * 255 / 2}; };
+  struct Case {
+    int textures;
+    bool shapes;
+    int calls;
+  } cases[] = {{1, false, 1}, {8, false, 1}, {9, false, 2}, {16, false, 2}, {17, false, 3},
+               {7, true, 1},  {8, true, 2},  {16, true, 3}};
+  for (const Case& c : cases) {
+    Image img = frame([&](Painter& p) {
+      for (int i = 0; i < c.textures; ++i) {
+        p.draw_texture_rect(tex[i], {float(i * 14), 0, 20, 20});  // each covers the previous one's right edge
+        if (c.shapes) p.draw_circle({float(i * 14 + 7), 40}, 5, WHITE);
+      }
+    });
+    EXPECT_EQ(stats().draw_calls, c.calls) << c.textures << " textures, shapes " << c.shapes;
+    for (int i = 0; i < c.textures; ++i) {
+      auto [r, g, b] = expect(i);
+      EXPECT_TRUE(pixel_is(img, i * 14 + 7, 10, r, g, b)) << "texture " << i << " of " << c.textures;
+      if (c.shapes) EXPECT_TRUE(pixel_is(img, i * 14 + 7, 40, 255, 255, 255));
+    }
+  }
+
+  // Shape, texture, shape, texture with two textures: one call, the later shape on top.
+  Image img = frame([&](Painter& p) {
+    p.draw_circle({30, 30}, 20, RED);
+    p.draw_texture_rect(tex[0], {30, 0, 40, 60});
+    p.draw_style_box(panel(GREEN), {50, 20, 40, 20});
+    p.draw_texture_rect(tex[16], {80, 0, 20, 60});
+  });
+  EXPECT_EQ(stats().draw_calls, 1);
+  EXPECT_TRUE(pixel_is(img, 20, 30, 255, 0, 0));
+  EXPECT_TRUE(pixel_is(img, 40, 30, 0, 255, 0));  // tex[0] over the disc
+  EXPECT_TRUE(pixel_is(img, 60, 30, 0, 255, 0));  // the box over tex[0]
+  EXPECT_TRUE(pixel_is(img, 60, 50, 0, 255, 0));
+  EXPECT_TRUE(pixel_is(img, 85, 30, 255, 0, 127));  // tex[16] over the box
 }
 
 TEST_F(RenderTest, ReadPixelsReturnsTheTopRowFirst) {

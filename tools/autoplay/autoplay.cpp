@@ -77,6 +77,7 @@ int main(int argc, char** argv) {
   json settings = load(dir + "/trials.json");
   json route = load(dir + "/moon_route.json");
   json cargo = load(dir + "/cargo.json");
+  Forge::use_file(dir + "/forge.json");
   if (auto fault = Plan::check_config(settings, route, cargo)) {
     std::fprintf(stderr, "%s\n", fault->c_str());
     return 1;

@@ -13,6 +13,7 @@
 //   lowpass, highpass  one-pole filter corner frequencies in Hz, optional
 // The mix is normalised so its peak sits at `peak_db` (default -3 dBFS), a short
 // fade closes the tail, and the result is written as 16-bit mono WAV at 44.1 kHz.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>

@@ -1,0 +1,318 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "frame/quorvane.h"
+#include "platform/files.h"
+
+namespace qv {
+namespace {
+
+namespace fs = std::filesystem;
+
+class CampaignTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    files::set_data_root(QV_DATA);
+    dir = fs::temp_directory_path() / ("qv_camp_" + std::to_string(::getpid()) + "_" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    files::set_user_dir(dir.string());
+    root = std::make_shared<Quorvane>();
+    root->playback = true;
+    auto err = root->startup();
+    ASSERT_FALSE(err) << *err;
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  json& save() { return *root->save_data; }
+  void frames(int n, double dt = 1.0 / 60.0) {
+    for (int i = 0; i < n; ++i) root->frame_tick(dt);
+  }
+  // Ends the running night with a win that freed the pod, as the model would report it.
+  void win_now() {
+    while (root->state == "ready") frames(1);
+    Trial& m = *root->race;
+    m.result = "win";
+    m.saved = true;
+    m.cleared = true;
+    m.hp = 5;
+    m.longest = 30;
+    frames(1);
+  }
+
+  fs::path dir;
+  std::shared_ptr<Quorvane> root;
+};
+
+TEST_F(CampaignTest, AFreshSaveOpensOnlyTheFirstStation) {
+  EXPECT_EQ(root->stars, 0);
+  EXPECT_EQ(root->unlocked, 1);
+  EXPECT_EQ(root->target, 1);
+  EXPECT_EQ(root->next_main, 1);
+  EXPECT_EQ(root->route_tip(), "先救阿栗，修好机修间");
+  for (int n : {2, 7, 59}) {
+    root->select_level(n);
+    EXPECT_TRUE(root->locked()) << n;
+  }
+  for (int n : {1, 60}) {
+    root->select_level(n);
+    EXPECT_FALSE(root->locked()) << n;
+  }
+  EXPECT_TRUE(root->preview);
+  EXPECT_TRUE(save().contains("outpost"));  // the town's record joins a fresh save
+}
+
+TEST_F(CampaignTest, TheSignalGateOpensTheNextChapter) {
+  const json& story = root->book["story"];
+  ASSERT_EQ(story[1], 8);
+  int needed = int(root->town.rules["signals"][0]);
+  ASSERT_EQ(needed, 3);
+  save()["stars_1"] = 2;
+  save()["stars_3"] = 1;
+  root->reload_map();
+  EXPECT_EQ(root->signals, 2);
+  EXPECT_EQ(root->unlocked, 7);
+  EXPECT_EQ(root->next_main, 2);
+  EXPECT_EQ(root->route_tip(), "信号 2/3 · 通往第 08 站");
+  save()["stars_2"] = 1;
+  root->reload_map();
+  EXPECT_EQ(root->signals, 3);
+  EXPECT_EQ(root->unlocked, 8);
+  EXPECT_EQ(root->next_main, 8);
+  EXPECT_EQ(root->stars, 4);
+  EXPECT_EQ(root->total_won, 3);
+  EXPECT_EQ(root->rescued, json::array({0}));
+  EXPECT_TRUE(root->members.empty());  // rescued, but the room is not built
+  save()["stars_30"] = 1;               // won before a change of the configuration
+  root->select_level(30);
+  EXPECT_FALSE(root->locked());
+}
+
+TEST_F(CampaignTest, SupportNeedsAResident) {
+  root->set_support(1);
+  EXPECT_EQ(root->support, 0);
+  save()["stars_1"] = 1;
+  root->town.lv = 1;
+  root->reload_map();
+  root->set_support(1);
+  EXPECT_EQ(root->support, 1);
+  EXPECT_EQ(save()["support"], 1);
+  root->set_support(2);  // crew member 1 is not home
+  EXPECT_EQ(root->support, 1);
+  root->town.lv = 0;
+  root->reload_map();
+  EXPECT_EQ(root->support, 0);
+}
+
+TEST_F(CampaignTest, AWholeNightFromTheMap) {
+  save()["station1_intro"] = true;
+  root->home();
+  ASSERT_EQ(root->state, "map");
+  root->map_action();
+  EXPECT_EQ(root->state, "market");
+  frames(2);  // the day's stand-ins hand over to the bench, and the bench to the night
+  ASSERT_EQ(root->state, "ready");
+  ASSERT_TRUE(root->race);
+  EXPECT_TRUE(root->town.receipt == std::make_pair(int64_t(0), int64_t(0)));
+  EXPECT_FALSE(root->town.paid);
+  frames(80);
+  ASSERT_EQ(root->state, "live");
+
+  Trial& m = *root->race;
+  m.hp = 1 << 20;
+  double draft_at = jnum(root->book, "draft_at", 0);
+  while (root->state == "live" && m.t < draft_at + 1) frames(1);
+  ASSERT_EQ(root->state, "draft");
+  int64_t t = m.tick_no;
+  root->take_module(1);  // too soon after the board opened
+  EXPECT_EQ(root->state, "draft");
+  frames(15);
+  EXPECT_EQ(m.tick_no, t);  // the night waits for the pick
+  int64_t pick = m.draft[1];
+  root->take_module(1);
+  EXPECT_EQ(root->state, "live");
+  EXPECT_FALSE(m.perk.empty());
+  EXPECT_EQ(root->notice, m.perk_rows()[size_t(pick)].title + "装配完成");
+  frames(60);
+  EXPECT_GT(m.tick_no, t);
+
+  win_now();
+  ASSERT_EQ(root->state, "end");
+  const json& table = jget(root->book, "stars");
+  EXPECT_EQ(root->gained, 1 + (5 >= jint(table, "remaining")) + (30 >= jint(table, "combo")));
+  EXPECT_EQ(save()["stars_1"], root->gained);
+  EXPECT_EQ(root->stars, root->gained);
+  EXPECT_EQ(root->rescued, json::array({0}));
+  EXPECT_EQ(root->target, 8);
+  // A first win with the pod freed pays both, limited by the cap.
+  const json& shifts = (*root->settings)["shifts"];
+  int pay = std::min(int(shifts["cap"]), int(shifts["finish_pay"]) + int(shifts["first_rescue_pay"]));
+  EXPECT_EQ(save()["parts"], pay);
+  EXPECT_EQ(root->reward_line, "万能件 +" + std::to_string(pay));
+  EXPECT_EQ(root->cargo_msg, "阿栗在救援船等你");
+  EXPECT_TRUE(root->town.paid);
+  const json& first = root->town.rules["first"];
+  EXPECT_EQ(root->town.receipt.first, int64_t(first[0]));
+  EXPECT_EQ(root->town.gold, int64_t(first[0]));
+  EXPECT_TRUE(root->feedback.empty());
+  EXPECT_FALSE(root->actor->visible);
+
+  frames(30);
+  root->after_win();
+  EXPECT_EQ(root->state, "castle");
+  EXPECT_EQ(root->cargo_msg, "阿栗在救援船等你");
+  EXPECT_EQ(root->level, root->next_main);
+}
+
+TEST_F(CampaignTest, ASecondWinIsPaidAsAReplayAndTheStockStopsAtTheCap) {
+  const json& shifts = (*root->settings)["shifts"];
+  save()["stars_1"] = 1;
+  save()["parts"] = int(shifts["cap"]);
+  root->reload_map();
+  root->select_level(1);
+  root->start(0);
+  win_now();
+  EXPECT_EQ(root->reward_line, "万能件已满");
+  EXPECT_EQ(root->town.receipt.first, int64_t(root->town.rules["replay"][0]));
+  EXPECT_EQ(root->cargo_msg.rfind("带回 ", 0), 0u) << root->cargo_msg;
+}
+
+TEST_F(CampaignTest, ACraftedHammerIsPaidOncePerBenchVisit) {
+  save()["parts"] = 2;
+  auto craft = [&] {
+    root->workbench();
+    root->shop.spent = true;
+  };
+  craft();
+  root->start(0);
+  EXPECT_EQ(root->state, "ready");
+  EXPECT_EQ(save()["parts"], 1);
+  root->start(0);  // retry
+  EXPECT_EQ(save()["parts"], 1);
+  craft();
+  root->start(0);
+  EXPECT_EQ(save()["parts"], 0);
+  auto night = root->race;
+  craft();
+  root->start(0);  // none left: back to the bench
+  EXPECT_EQ(root->state, "bench");
+  EXPECT_EQ(root->race, night);
+  EXPECT_EQ(save()["parts"], 0);
+}
+
+TEST_F(CampaignTest, ThePreviewPaysAndStoresNothing) {
+  save()["parts"] = 1;
+  root->select_level(60);
+  ASSERT_TRUE(root->preview);
+  root->workbench();
+  root->shop.spent = true;
+  root->start(0);
+  EXPECT_EQ(save()["parts"], 1);
+  win_now();
+  EXPECT_GT(root->gained, 0);
+  EXPECT_FALSE(save().contains("stars_60"));
+  EXPECT_EQ(root->stars, 0);
+  EXPECT_EQ(save()["parts"], 1);
+  EXPECT_TRUE(root->town.paid);
+  EXPECT_TRUE(root->town.receipt == std::make_pair(int64_t(0), int64_t(0)));
+  root->after_win();
+  EXPECT_EQ(root->state, "map");
+  EXPECT_EQ(root->level, 1);
+}
+
+TEST_F(CampaignTest, AWinThatCrossesAChestNamesIt) {
+  const json& chest = root->book["chests"][0];
+  ASSERT_EQ(chest[0], 12);
+  for (auto [n, s] : {std::pair{1, 3}, {3, 3}, {4, 3}, {5, 2}}) save()["stars_" + std::to_string(n)] = s;
+  root->reload_map();
+  ASSERT_EQ(root->stars, 11);
+  root->select_level(2);
+  root->start(0);
+  win_now();
+  EXPECT_EQ(root->medal, to_str(chest[1]) + " · " + to_str(chest[2]));
+}
+
+TEST_F(CampaignTest, TheBurstButtonExplainsAnEmptyMeter) {
+  root->select_level(1);
+  root->start(0);
+  frames(90);
+  Trial& m = *root->race;
+  m.energy = 0;
+  root->cast();
+  EXPECT_EQ(root->notice, "打怪蓄能，满了再按！");
+  root->notice.clear();
+  m.boost = 1;
+  m.energy = m.rage_max();
+  root->cast();  // a burst is running: no second burst and no notice
+  EXPECT_EQ(root->notice, "");
+  EXPECT_EQ(m.blasts, 0);
+}
+
+TEST(TownTest, StocksStepsAndReceipts) {
+  json config = json::parse(R"({
+    "steps": [{"name": "A", "gold": 10, "metal": 2, "who": 0}, {"name": "B", "gold": 5.9, "metal": 0, "who": -1},
+              {"name": "C", "gold": 1, "metal": 1, "who": 1}],
+    "first": [4, 2], "replay": [1, 1], "loss": 0.5})");
+  Town town(config);
+  EXPECT_EQ(town.require, (std::vector<int64_t>{1, 3}));
+  EXPECT_EQ(town.steps[1].gold, 5);
+  EXPECT_EQ(town.rules["steps"][1]["gold"], 5);
+  EXPECT_EQ(town.room(1)->name, "C");
+  EXPECT_EQ(town.room(2), nullptr);
+
+  struct Case { int64_t amount, alloy; bool won, first, trial; std::pair<int64_t, int64_t> receipt; } cases[] = {
+      {7, 3, false, false, false, {3, 1}},  // a loss banks half, rounded down
+      {0, 0, true, true, false, {4, 2}},    // a win with no pick-up still gets its bonus
+      {0, 0, true, false, false, {1, 1}},
+      {-5, 2, true, false, false, {1, 3}},  // negative pick-up counts as 0
+      {9, 9, true, true, true, {0, 0}},     // the preview banks nothing
+  };
+  for (const Case& c : cases) {
+    town.gold = town.metal = 0;
+    town.depart();
+    town.collect(c.amount, c.alloy, c.won, c.first, c.trial);
+    EXPECT_EQ(town.receipt, c.receipt) << c.amount << " " << c.won << c.first << c.trial;
+    EXPECT_TRUE(town.paid);
+    town.collect(100, 100, true, true, false);  // one settlement per launch
+    EXPECT_EQ(town.gold, c.receipt.first);
+    EXPECT_EQ(town.metal, c.receipt.second);
+  }
+
+  town.gold = 10;
+  town.metal = 2;
+  EXPECT_TRUE(town.build());  // exactly enough
+  EXPECT_EQ(town.gold, 0);
+  EXPECT_EQ(town.metal, 0);
+  EXPECT_FALSE(town.build());
+  EXPECT_EQ(town.lv, 1);
+  town.lv = 3;
+  town.gold = town.metal = 1000;
+  EXPECT_FALSE(town.can_build());  // complete
+}
+
+TEST(TownTest, OldSavesGetTheRoomsTheirStoryEarned) {
+  json config = json::parse(R"({"steps": [{"who": 0}, {"who": -1}, {"who": 1}, {"who": 2}, {"who": 3}]})");
+  Town town(config);
+  json data = {{"outpost", {{"lv", 99}, {"gold", -4}, {"metal", 7}}}};
+  town.load_save(data, {0, 1});
+  EXPECT_EQ(town.lv, 5);  // clamped
+  EXPECT_EQ(town.gold, 0);
+  EXPECT_EQ(town.metal, 7);
+
+  json old = json::object();
+  Town migrated(config);
+  migrated.load_save(old, {0, 1});
+  EXPECT_EQ(migrated.lv, 3);
+  EXPECT_EQ(old["outpost"], json::parse(R"({"lv": 3, "gold": 0, "metal": 0})"));
+  EXPECT_FALSE(old.contains("ended"));
+  json done = json::object();
+  Town all(config);
+  all.load_save(done, {0, 1, 2, 3});
+  EXPECT_EQ(all.lv, 5);
+  EXPECT_EQ(done["ended"], true);
+}
+
+}  // namespace
+}  // namespace qv

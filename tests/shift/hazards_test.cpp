@@ -1,0 +1,159 @@
+// The ink caster, the night mods and the loot counters.
+#include <gtest/gtest.h>
+
+#include "platform/json_util.h"
+#include "shift/salvage.h"
+#include "stage_fixture.h"
+
+using namespace qv;
+using namespace qv::test;
+
+namespace {
+
+json ink_stage() {
+  json s = stage();
+  s["ink"] = json::parse(R"({"unlocks": [1], "rescue": [[2, 20]], "tide": [2], "charge": [0.5], "flight": [0.5],
+    "rush": 1.0, "radius": 0.1, "cutoff": 55, "lead_pad": 0.5, "safe_gap": 1.0, "gate_gap": 0.1,
+    "fork_level": 99, "fork_every": 2, "fork_offset": 0.3, "entry_x": 0.5, "depth": 0.9, "sprite": 6,
+    "size": 1.2, "shell": [1, 1, 1, 1, 1], "min_hp": 5, "run": 0.05, "damage": 1, "rage_reward": 7})");
+  s["modes"][0]["gates"] = json::array();
+  return s;
+}
+
+void run_until(Trial& m, double t) {
+  while (m.t < t - 1e-9) {
+    m.shot_cd = 99;
+    m.tick(Trial::STEP);
+  }
+}
+
+}  // namespace
+
+TEST(Ink, CastMarksFiresAndLandsOnTheHeroine) {
+  auto m = bare(ink_stage());
+  ASSERT_TRUE(m->ink.enabled);
+  run_until(*m, 2.02);
+  ASSERT_TRUE(m->ink.busy());
+  ASSERT_TRUE(m->ink.caster);
+  EXPECT_EQ(m->ink.caster->uid, -2);
+  EXPECT_EQ(m->ink.caster->orig, 0.5);  // opposite the heroine at -0.51
+  EXPECT_TRUE(m->ink.threatened(m->lane));
+  int64_t hp = m->hp;
+  m->events.clear();
+  run_until(*m, 3.2);
+  EXPECT_FALSE(m->ink.busy());
+  EXPECT_EQ(m->hp, hp - 1);
+  EXPECT_EQ(count(*m, "ink_fire"), 1);
+  EXPECT_EQ(count(*m, "ink_splash"), 1);
+  EXPECT_EQ(count(*m, "ink_clear"), 0);
+}
+
+TEST(Ink, CancelsAndOffSwitches) {
+  {  // killing the caster in its wind-up
+    auto m = bare(ink_stage());
+    run_until(*m, 2.02);
+    m->hurt(m->ink.caster, 1e9);
+    m->events.clear();
+    m->tick(Trial::STEP);
+    const Event* e = find(*m, "ink_clear");
+    ASSERT_TRUE(e);
+    EXPECT_FALSE(std::get<bool>(e->data));
+    EXPECT_FALSE(m->ink.busy());
+  }
+  {  // a burst in flight
+    auto m = bare(ink_stage());
+    run_until(*m, 2.6);
+    ASSERT_FALSE(m->ink.shots.empty());
+    m->energy = 100;
+    EXPECT_TRUE(m->burst());
+    EXPECT_TRUE(std::get<bool>(find(*m, "ink_clear")->data));
+    EXPECT_FALSE(m->ink.busy());
+  }
+  {  // the daily has no ink
+    json s = ink_stage();
+    s["mission"]["daily"] = json::object();
+    auto m = bare(s);
+    EXPECT_FALSE(m->ink.enabled);
+    run_until(*m, 3);
+    EXPECT_FALSE(m->ink.busy());
+  }
+}
+
+TEST(Ink, TemperBurstOnAnInkHitDoesNotReportTheLandedCastAsCleared) {
+  auto m = bare(ink_stage());
+  auto mods = std::make_shared<Overtime>();
+  mods->chosen = {"temper"};
+  mods->cards = {{"temper", {{"duration", 2.0}}}};
+  m->extra = mods;
+  run_until(*m, 3.2);
+  EXPECT_GT(m->boost, 0.0);
+  EXPECT_EQ(count(*m, "rage_react"), 1);
+  EXPECT_EQ(count(*m, "ink_clear"), 0);
+}
+
+TEST(NightMods, StationNightsAndDrafts) {
+  Overtime::use_file(std::string(QV_SOURCE_DIR) + "/data/config/overtime.json");
+  int64_t cycle = jint(Overtime::config(), "night_cycle");
+  EXPECT_FALSE(Overtime::at(cycle).empty());
+  EXPECT_TRUE(Overtime::at(2 * cycle).empty());
+  EXPECT_TRUE(Overtime::at(0).empty());
+
+  auto m = bare();
+  Overtime first;
+  first.setup(1, 7);
+  m->kos = 1000;
+  m->t = 40;
+  ASSERT_TRUE(first.ready(*m));
+  EXPECT_EQ(first.offers.front(), "split");
+  for (const std::string& k : first.offers) EXPECT_TRUE(k != "pay" && k != "temper");
+  EXPECT_EQ(first.take(9), "");
+  EXPECT_FALSE(first.offers.empty());  // a pick outside the offers keeps the board open
+
+  Overtime later;
+  later.setup(2, 7);
+  later.offers = {"jumbo"};
+  later.take(0);
+  EXPECT_EQ(later.scale, 1.5);
+  double bonus = later.bonus;
+  later.next = 1;
+  m->t = 100;
+  ASSERT_TRUE(later.ready(*m));
+  // A partner of the first card (a duo with "jumbo") comes first.
+  EXPECT_TRUE(later.offers.front() == "split" || later.offers.front() == "temper");
+  later.take(0);
+  EXPECT_FALSE(later.combo.empty());
+  EXPECT_DOUBLE_EQ(later.bonus, bonus * 1.15);
+
+  Overtime lapsed;
+  lapsed.setup(2, 7);
+  m->t = 200;
+  m->kos = 0;
+  EXPECT_FALSE(lapsed.ready(*m));
+  EXPECT_EQ(lapsed.next, 1);  // the milestone's latest time has passed
+}
+
+TEST(Loot, BundlesAlloyAndPopUps) {
+  ASSERT_EQ(Salvage::use_config(json::parse(R"J({"kills_per_bundle": 2, "metal_every": 2, "gold_value": 3,
+    "metal_value": 1, "tractor_level": 1, "gold_bonus_every": 2, "bonus_level": 1, "bonus_every": 1,
+    "pop_time": 0.5, "flight_time": 0.5, "pulse_time": 0.4, "voice_gap": 0.1})J")), "");
+  Salvage s;
+  s.reset(1);
+  for (int k = 0; k < 6; ++k) s.on_kill(point(0.2, 0.5), {270, 400}, false);
+  s.on_kill(point(0, 1), {270, 300}, true);  // the boss drops nothing
+  EXPECT_EQ(s.kills, 6);
+  ASSERT_EQ(s.drops.size(), 3u);
+  EXPECT_FALSE(s.drops[0].ore);
+  EXPECT_TRUE(s.drops[1].ore);
+  EXPECT_EQ(s.gold, 3 + 4);  // the second gold bundle carries the tractor bonus
+  EXPECT_EQ(s.metal, 2);
+  EXPECT_EQ(s.advance(0.9).size(), 0u);
+  EXPECT_EQ(s.advance(0.2).size(), 1u);  // three arrive together: one sound
+  EXPECT_EQ(s.added[0], 7);
+  s.on_kill(point(-0.2, 0.5), {200, 400}, false, 2);
+  s.on_kill(point(-0.2, 0.5), {200, 400}, false, 2);
+  EXPECT_TRUE(s.drops.back().bonus);  // "pay" marks every gold bundle
+  Vec2 at = Salvage::path(s.drops.back(), -1.0);
+  EXPECT_FLOAT_EQ(at.y, 389);  // trail samples before the kill stay at the start
+
+  EXPECT_NE(Salvage::use_config(json::parse(R"({"kills_per_bundle": 0})")), "");
+}
