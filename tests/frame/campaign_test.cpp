@@ -123,8 +123,17 @@ TEST_F(CampaignTest, AWholeNightFromTheMap) {
   Trial& m = *root->race;
   m.hp = 1 << 20;
   double draft_at = jnum(root->book, "draft_at", 0);
-  while (root->state == "live" && m.t < draft_at + 1) frames(1);
-  ASSERT_EQ(root->state, "draft");
+  // Night-mod drafts may come first; the core pick waits for draft_at.
+  for (;;) {
+    while (root->state == "live" && m.t < draft_at + 1) frames(1);
+    ASSERT_EQ(root->state, "draft");
+    if (!m.extra || m.extra->offers.empty()) break;
+    frames(15);
+    root->take_module(0);
+    ASSERT_EQ(root->state, "live");
+    ASSERT_TRUE(m.extra->offers.empty());
+  }
+  ASSERT_GE(m.t, draft_at);
   int64_t t = m.tick_no;
   root->take_module(1);  // too soon after the board opened
   EXPECT_EQ(root->state, "draft");
