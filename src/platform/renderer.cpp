@@ -117,22 +117,6 @@ std::string fragment_shader() {
   return s + FRAGMENT_TAIL;
 }
 
-GLuint compile(GLenum type, const char* src) {
-  GLuint s = glCreateShader(type);
-  glShaderSource(s, 1, &src, nullptr);
-  glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[1024] = {};
-    glGetShaderInfoLog(s, sizeof log, nullptr, log);
-    std::fprintf(stderr, "renderer: shader does not compile: %s\n", log);
-    glDeleteShader(s);
-    return 0;
-  }
-  return s;
-}
-
 struct Vertex {
   float x, y, u, v, r, g, b, a;
   float cut_lo, cut_hi;
@@ -626,26 +610,52 @@ Renderer::~Renderer() {
   glDeleteVertexArrays(1, &r.vao);
 }
 
+namespace {
+GLuint compile_stage(GLenum type, const std::string& src, const char* who) {
+  GLuint s = glCreateShader(type);
+  const char* text = src.c_str();
+  glShaderSource(s, 1, &text, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[1024] = {};
+    glGetShaderInfoLog(s, sizeof log, nullptr, log);
+    std::fprintf(stderr, "%s: shader does not compile: %s\n", who, log);
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+}  // namespace
+
+uint32_t gl_build_program(const std::string& vertex, const std::string& fragment, const char* who) {
+  GLuint vs = compile_stage(GL_VERTEX_SHADER, vertex, who), fs = compile_stage(GL_FRAGMENT_SHADER, fragment, who);
+  GLuint program = 0;
+  if (vs && fs) {
+    program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+      std::fprintf(stderr, "%s: shaders do not link\n", who);
+      glDeleteProgram(program);
+      program = 0;
+    }
+  }
+  if (vs) glDeleteShader(vs);
+  if (fs) glDeleteShader(fs);
+  return program;
+}
+
 bool Renderer::init() {
   Impl& r = *impl_;
   if (r.program) return true;
   std::string fragment = fragment_shader();
-  GLuint vs = compile(GL_VERTEX_SHADER, VERTEX_SHADER), fs = compile(GL_FRAGMENT_SHADER, fragment.c_str());
-  if (!vs || !fs) return false;
-  r.program = glCreateProgram();
-  glAttachShader(r.program, vs);
-  glAttachShader(r.program, fs);
-  glLinkProgram(r.program);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint ok = 0;
-  glGetProgramiv(r.program, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    std::fprintf(stderr, "renderer: shaders do not link\n");
-    glDeleteProgram(r.program);
-    r.program = 0;
-    return false;
-  }
+  r.program = gl_build_program(VERTEX_SHADER, fragment, "renderer");
+  if (!r.program) return false;
   r.u_screen = glGetUniformLocation(r.program, "u_screen");
   GLint units[SLOTS];
   for (int i = 0; i < SLOTS; ++i) units[i] = i;

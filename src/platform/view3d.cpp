@@ -10,6 +10,8 @@
 #include <iterator>
 #include <map>
 
+#include "platform/render_gl.h"
+
 namespace qv {
 
 // ---- Maths
@@ -156,23 +158,6 @@ in vec4 v_color;
 in vec2 v_uv;
 in vec2 v_uv2;
 )";
-
-GLuint compile(GLenum type, const std::string& src) {
-  GLuint s = glCreateShader(type);
-  const char* text = src.c_str();
-  glShaderSource(s, 1, &text, nullptr);
-  glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[1024] = {};
-    glGetShaderInfoLog(s, sizeof log, nullptr, log);
-    std::fprintf(stderr, "view3d: shader does not compile: %s\n", log);
-    glDeleteShader(s);
-    return 0;
-  }
-  return s;
-}
 
 // Column-major 4x4 for GL.
 struct Mat4 {
@@ -333,22 +318,7 @@ struct View3D::Impl {
     auto it = programs.find(key);
     if (it != programs.end()) return it->second;
     Program p;
-    GLuint v = compile(GL_VERTEX_SHADER, vs), f = compile(GL_FRAGMENT_SHADER, fs);
-    if (v && f) {
-      p.id = glCreateProgram();
-      glAttachShader(p.id, v);
-      glAttachShader(p.id, f);
-      glLinkProgram(p.id);
-      GLint ok = 0;
-      glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
-      if (!ok) {
-        std::fprintf(stderr, "view3d: shaders do not link\n");
-        glDeleteProgram(p.id);
-        p.id = 0;
-      }
-    }
-    if (v) glDeleteShader(v);
-    if (f) glDeleteShader(f);
+    p.id = gl_build_program(vs, fs, "view3d");
     if (p.id) {
       p.model = glGetUniformLocation(p.id, "u_model");
       p.view = glGetUniformLocation(p.id, "u_view");
