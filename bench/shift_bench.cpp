@@ -1,17 +1,22 @@
 // Cost of the night's simulation: one fixed step in the busiest night the
 // shipped tuning makes (the last station on hard, full loadout, every bonus,
-// shields topped up so it runs to the end), and whole nights replayed headless
-// as simulated seconds per wall second. Allocations are counted so a running
-// night can show it makes none beyond new records.
+// shields topped up so it runs to the end), whole nights replayed headless
+// as simulated seconds per wall second, and the daily: a whole daily night
+// under its task rules and the board's verification of a recorded trace
+// (the path quorvane-replay takes), as traces per second and per minute on
+// one core. Allocations are counted so a running night can show it makes none
+// beyond new records.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <new>
 #include <sstream>
 
+#include "daily/orbit.h"
 #include "platform/json_util.h"
 #include "shift/flight_plan.h"
 #include "shift/trial.h"
@@ -129,6 +134,73 @@ void BM_WholeNight(benchmark::State& state) {
   state.counters["sim_s_per_wall_s"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_WholeNight)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A daily run of a fixed day played like the game's recorder: the lane of the
+// nearest walker, a burst on a full meter, the second card at the pick.
+struct DailyRun {
+  static constexpr int64_t DAY = 20000;
+  json settings = load("trials.json"), route = load("moon_route.json");
+
+  DailyRun() {
+    Forge::use_file(std::string(QV_SOURCE_DIR) + "/data/config/forge.json");
+    Orbit::use_file(std::string(QV_SOURCE_DIR) + "/data/config/orbit.json");
+  }
+
+  // Plays the night; with `trace` it also records the frames the verifier takes.
+  std::shared_ptr<Trial> play(json* trace = nullptr) const {
+    auto m = Orbit::exercise(settings, route, DAY);
+    m->lane = 0;
+    if (trace) *trace = {{"choice", 1}, {"frames", json::array()}, {"lane", 0}};
+    while (m->result.empty()) {
+      if (m->t >= m->draft_at() && m->perk.empty() && m->draft.size() > 1) m->install(m->draft[1]);
+      const Walker* near = nullptr;
+      for (const WalkerPtr& e : m->enemies)
+        if (!e->dead && (!near || e->p.y < near->p.y)) near = e.get();
+      int64_t v = near && near->p.x < 0 ? -500 : 500;
+      bool fired = m->energy >= m->rage_max() && m->burst();
+      m->aim = double(v) * 0.001;
+      if (trace) (*trace)["frames"].push_back(v + (fired ? 3000 : 0));
+      Orbit::tick(*m);
+      m->events.clear();
+    }
+    return m;
+  }
+};
+
+void BM_DailyNight(benchmark::State& state) {
+  DailyRun run;
+  double simulated = 0.0;
+  for (auto _ : state) {
+    auto m = run.play();
+    simulated += m->t;
+    benchmark::DoNotOptimize(m->points);
+  }
+  state.counters["sim_s_per_wall_s"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_DailyNight)->Unit(benchmark::kMillisecond);
+
+void BM_VerifyTrace(benchmark::State& state) {
+  DailyRun run;
+  json trace;
+  auto recorded = run.play(&trace);
+  double simulated = 0.0, wall = 0.0;
+  for (auto _ : state) {
+    auto begin = std::chrono::steady_clock::now();
+    Orbit::Verdict v = Orbit::verify(run.settings, run.route, DailyRun::DAY, trace);
+    wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    if (!v.error.empty() || v.model->t != recorded->t) {
+      state.SkipWithError(("the verifier disagrees: " + v.error).c_str());
+      break;
+    }
+    simulated += v.model->t;
+  }
+  state.counters["night_s"] = recorded->t;
+  state.counters["sim_s_per_wall_s"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);
+  state.counters["traces_per_s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+  // The board's goal is stated per minute: at least 1,000 whole nights on one core.
+  if (wall > 0) state.counters["traces_per_min"] = 60.0 * double(state.iterations()) / wall;
+}
+BENCHMARK(BM_VerifyTrace)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 
 #include "platform/json_util.h"
 #include "platform/pcg32.h"
+#include "shift/config_check.h"
 #include "shift/flight_plan.h"
 
 namespace qv {
@@ -40,9 +41,68 @@ bool is_int(const json& v) { return v.is_number_integer() || v.is_number_unsigne
 
 }  // namespace
 
-void Orbit::use_config(const json& orbit) {
-  shared().table = orbit.is_object() ? orbit : json::object();
+std::string Orbit::check_config(const json& o) {
+  Checker c("config/orbit.json");
+  if (!c.object(o, "(top level)")) return *c.fault;
+  c.numbers_in(o, "", {"zone", "pace", "armor", "combo", "clear", "shield"});
+  c.whole(jget(o, "shields"), "shields", 1);
+
+  const json& r = jget(o, "routes");
+  std::vector<int64_t> cycle;
+  if (c.object(r, "routes")) {
+    const json& bc = jget(r, "boss_cycle");
+    if (c.list(bc, "routes.boss_cycle", 1))
+      for (size_t i = 0; i < bc.size(); ++i) {
+        std::string at = "routes.boss_cycle[" + std::to_string(i) + "]";
+        if (!c.whole(bc[i], at, 1)) break;
+        if (to_int(bc[i]) > 60) c.fail(at, "must be a station number 1..60");
+        cycle.push_back(to_int(bc[i]));
+      }
+    c.numbers_in(r, "routes.", {"window", "box_hp", "route_boss_scale", "bonus"});
+    c.whole(jget(r, "wind_damage"), "routes.wind_damage", 0);
+    for (const char* k : {"guard", "charge", "wind", "haul"}) c.numbers(jget(r, k), std::string("routes.") + k, 0);
+    const json& at = jget(r, "rescue_at");
+    if (c.list(at, "routes.rescue_at", 0)) {
+      for (size_t i = 0; i < at.size(); ++i) c.whole(at[i], "routes.rescue_at[" + std::to_string(i) + "]", 0);
+      c.numbers(jget(r, "locks"), "routes.locks", at.size(), 0);
+    }
+  }
+
+  const json& schedule = jget(o, "schedule");
+  if (c.list(schedule, "schedule", 1)) {
+    // Each variant of the rotation needs its factors.
+    c.numbers(jget(r, "route_speed"), "routes.route_speed", schedule.size());
+    c.numbers(jget(r, "pack"), "routes.pack", schedule.size());
+    static const char* const KINDS[] = {"gates", "crate", "rescue", "guard", "charge", "wind", "haul"};
+    for (size_t i = 0; i < schedule.size(); ++i) {
+      std::string at = "schedule[" + std::to_string(i) + "]";
+      const json& row = schedule[i];
+      if (!c.list(row, at, 9)) break;
+      if (c.whole(row[0], at + "[0]", 1) && std::find(cycle.begin(), cycle.end(), to_int(row[0])) == cycle.end())
+        c.fail(at + "[0]", "must be a station of routes.boss_cycle");
+      if (c.whole(row[1], at + "[1]", 0) && to_int(row[1]) > 1) c.fail(at + "[1]", "must be 0 or 1");
+      for (size_t k : {2, 3, 5}) c.text(row[k], at + "[" + std::to_string(k) + "]");
+      if (c.text(row[4], at + "[4]") &&
+          std::find(std::begin(KINDS), std::end(KINDS), row[4].get_ref<const std::string&>()) == std::end(KINDS))
+        c.fail(at + "[4]", "must be one of gates, crate, rescue, guard, charge, wind, haul");
+      c.number(row[6], at + "[6]");
+      c.number(row[7], at + "[7]");
+      c.colour(row[8], at + "[8]");
+    }
+  }
+
+  const json& quake = jget(o, "quake");
+  if (c.list(quake, "quake", 1))
+    for (size_t i = 0; i < quake.size(); ++i) c.numbers(quake[i], "quake[" + std::to_string(i) + "]", 0);
+  return c.fault.value_or("");
+}
+
+std::string Orbit::use_config(const json& orbit) {
+  std::string fault = check_config(orbit);
+  if (!fault.empty()) return fault;
+  shared().table = orbit;
   shared().loaded = true;
+  return "";
 }
 
 void Orbit::use_file(const std::string& path) {

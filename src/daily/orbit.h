@@ -28,8 +28,11 @@ class Orbit {
   // Longest trace accepted: far beyond any night, small enough to bound a re-run.
   static constexpr size_t MAX_FRAMES = 60 * 60 * 10;
 
-  // `config/orbit.json`, read once; the root and the verifier hand it over.
-  static void use_config(const json& orbit);
+  // `config/orbit.json`, read once; the root and the verifier hand it over after
+  // checking it: "" when usable, else the fault (one line naming the file and
+  // key; the table in use is then left unchanged).
+  static std::string use_config(const json& orbit);
+  static std::string check_config(const json& orbit);
   static void use_file(const std::string& path);
   static const json& config();
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "frame/hud.h"
+#include "frame/overtime_ui.h"
 #include "frame/quorvane.h"
 
 namespace qv {
@@ -63,9 +64,16 @@ void Hud::shift_layers() {
   }
   if (h.small_flash > 0) box(frame, Color(1, 0.9f, 0.65f, float(0.57 * h.small_flash)), 0);
   if (h.hit_flash > 0) box(frame, Color(1, 0.09f, 0.22f, float(0.36 * h.hit_flash)), 0);
-  if (state == "ready" || state == "live") hud();
+  if (state == "ready" || state == "live") {
+    hud();
+    if (!h.daily.active) h.loot.draw(*this);
+  }
   if (state == "ready") ready_card();
-  if (state == "pause" || state == "end") report();
+  if (state == "pause" || state == "end") {
+    report();
+    if (!(h.daily.active && state == "end")) OvertimeUi::card_summary(*this, m.extra.get());
+  }
+  if (state == "live") OvertimeUi::live(*this, m);
 }
 
 void Hud::hud() {
@@ -130,8 +138,9 @@ void Hud::hud() {
 
   // Hammer medallion.
   Vec2 sc = skill_center();
-  box({14, sc.y - 72, 94, 160}, Color::hex("0b1733e6"), 20, hue, 2, 3);
-  icon(device_icon(int(m.tier), feature), {61, sc.y - 34}, 58, float(0.05 * std::sin(5 * clock)));
+  // The box starts below the row of night-mod badges.
+  box({14, sc.y - 62, 94, 150}, Color::hex("0b1733e6"), 20, hue, 2, 3);
+  icon(device_icon(int(m.tier), feature), {61, sc.y - 31}, 52, float(0.05 * std::sin(5 * clock)));
   int64_t rounds = m.rounds();
   text("×" + std::to_string(rounds), 61, sc.y + 6, rounds >= 100 ? 18 : 23, GOLD, 3);
   std::string title = !m.part.empty() ? h.gear_name() : size_t(m.tier) < m.rules.tiers.size() ? m.rules.tiers[size_t(m.tier)] : "";
@@ -206,7 +215,10 @@ void Hud::ready_card() {
   if (h.daily.active) {
     sub = entry(jget(jget(m.mission, "daily"), "task"), 3);
   } else if (m.extra && !m.extra->night.empty()) {
+    // The night's hint is already in the text language.
     sub = entry(jget(m.extra->night, "hint"), size_t(h.locale_index()));
+    OvertimeUi::line_text(*this, sub, {270, 488}, 20, 416, MILK);
+    return;
   } else if (jbool(m.mission, "counter")) {
     sub = "克制" + m.rules.boss + "，登场时自动破甲";
   } else {
@@ -219,26 +231,19 @@ void Hud::ready_card() {
 void Hud::upgrade_board() {
   Quorvane& h = *host;
   const Trial& m = *race;
+  // A night-mod offer has its own board.
+  if (m.extra && !m.extra->offers.empty()) return OvertimeUi::tickets(*this, m);
   static const Color CARD[3] = {AQUA, GOLD, VIOLET};
   box(frame, Color::hex("051028d9"), 0);
   sound_button();
-  bool mods = m.extra && !m.extra->offers.empty();
   bool forged = !m.path_id.empty();
-  std::string heading = mods ? "加班单到了！" : forged ? h.gear_name() + "进化" : "空投到了！";
-  text(heading, 270, 196, 43, GOLD, 5);
+  text(forged ? h.gear_name() + "进化" : "空投到了！", 270, 196, 43, GOLD, 5);
   text("选一件改装   ·   战斗已暂停", 270, 254, 20, FOG, 2);
   const json& perks = jget(jget(*settings, "campaign"), "perks");
   const json& paths = jget(jget(*settings, "shifts"), "paths");
   for (int j = 0; j < 3; ++j) {
     std::string name, desc, art;
-    if (mods) {
-      if (size_t(j) >= m.extra->offers.size()) break;
-      const json& card = jget(m.extra->cards, m.extra->offers[size_t(j)]);
-      size_t li = size_t(h.locale_index());
-      name = entry(jget(card, "title"), li);
-      desc = entry(jget(card, "hint"), li);
-      art = jstr(card, "icon", "fly");
-    } else if (forged && j == 0) {
+    if (forged && j == 0) {
       const json& row = jget(paths, m.path_id);
       name = entry(row, 1) + " · 专属";
       desc = entry(row, 2);
@@ -272,7 +277,7 @@ void Hud::report() {
   sound_button();
   box({38, 112, 464, 664}, Color::hex("0b1a3af4"), 32, page, 3, 8);
 
-  Vec2 top{270, 200};
+  Vec2 top{270, 192};
   glow(top, 96, page.with_alpha(0.7f));
   float rock = float(0.08 * std::sin(2.4 * clock));
   if (freed)
@@ -280,26 +285,26 @@ void Hud::report() {
   else if (paused)
     pen(std::string("fly"), top, {118, 118}, rock);
   else
-    pen(int(m.rules.skin), top, {150, 150}, rock);
+    pen(int(m.rules.skin), top, {136, 136}, rock);
 
   std::string heading = paused ? "休整一下" : win ? "Quorvane守住了！"
                         : m.result == "timeout" ? "首领逃脱" : m.result == "lost" ? "错过救生舱" : "防线失守";
-  text(heading, 270, 292, 40, page, 5);
+  text(heading, 270, 280, 40, page, 5);
   if (win)
-    lit_stars({270, 340}, h.gained, 21);
+    lit_stars({270, 328}, h.gained, 21);
   else if (paused)
     text(fmt_i("第 %02d 站   ·   ", int(jint(m.mission, "level", h.level))) + jstr(row_at(jget(m.cfg, "modes"), 0), "name"),
-         270, 340, 20, MILK, 2);
+         270, 328, 20, MILK, 2);
   else
-    text(goal >= 0 ? "先救人，再击退首领" : "拦住怪潮，击退首领", 270, 340, 20, MILK, 2);
+    text(goal >= 0 ? "先救人，再击退首领" : "拦住怪潮，击退首领", 270, 328, 20, MILK, 2);
 
-  box({66, 366, 408, 82}, Color::hex("10224a"), 16, Color::hex("2c4a72"), 1);
+  box({66, 354, 408, 80}, Color::hex("10224a"), 16, Color::hex("2c4a72"), 1);
   const char* LABELS[3] = {"击退", "剩余护盾", "最高连击"};
   int64_t values[3] = {m.kos, m.hp, m.longest};
   for (int j = 0; j < 3; ++j) {
     float x = 134.0f + 136 * j;
-    text(LABELS[j], x, 388, 15, FOG);
-    text(std::to_string(values[j]), x, 422, 28, j == 1 ? GOLD : MILK, 3);
+    text(LABELS[j], x, 375, 15, FOG);
+    text(std::to_string(values[j]), x, 408, 28, j == 1 ? GOLD : MILK, 3);
   }
 
   std::string l1, l2, l3;
@@ -342,13 +347,20 @@ void Hud::report() {
   if (!paused && !h.preview)
     l3 = std::string(win ? "入库" : "带回一半") +
          fmt_i("    金币 +%d   ·   合金 +%d", int(h.town.receipt.first), int(h.town.receipt.second));
+  // The lines stay inside the panel in every language.
+  auto panel_line = [&](const std::string& s, float y, float fs, Color c) {
+    TextFit fit = fit_text(s, 270, y, fs, 0);
+    float drawn = fit.width * fit.squeeze;
+    if (drawn > 424) fs = std::max(12.0f, std::floor(fit.size * 424 / drawn));
+    text(s, 270, y, fs, c, 2);
+  };
   if (large) {
-    text(l1, 270, 470, 20, MILK, 2);
-    text(l2, 270, 502, 20, GOLD, 2);
+    panel_line(l1, 462, 20, MILK);
+    panel_line(l2, 494, 20, GOLD);
   } else {
-    text(l1, 270, 462, 17, MILK, 2);
-    text(l2, 270, 488, 16, FOG, 2);
-    text(l3, 270, 514, 17, GOLD, 2);
+    panel_line(l1, 455, 17, MILK);
+    panel_line(l2, 480, 16, FOG);
+    panel_line(l3, 505, 17, GOLD);
   }
 
   std::string top_label = paused ? "继续营救" : !win ? "再来一局"

@@ -74,10 +74,9 @@ std::optional<std::string> Quorvane::startup() {
   for (auto [rel, out] : {std::pair{"config/forge.json", &forge}, std::pair{"config/overtime.json", &overtime},
                           std::pair{"config/salvage.json", &salvage}, std::pair{"config/orbit.json", &orbit}})
     if (auto err = load_config(rel, *out)) return err;
-  Forge::use_config(forge);
-  Overtime::use_config(overtime);
-  Orbit::use_config(orbit);
-  if (std::string err = Salvage::use_config(salvage); !err.empty()) return err;
+  for (std::string err : {Forge::use_config(forge), Overtime::use_config(overtime), Orbit::use_config(orbit),
+                          Salvage::use_config(salvage)})
+    if (!err.empty()) return err;
   globe = std::make_shared<MoonGlobe>();
   add_child(globe);
   globe->configure(route, 0);

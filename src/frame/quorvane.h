@@ -125,6 +125,7 @@ class Quorvane : public Deck {
   void frame_tick(double dt);
   void draw() override;
   void night_scene17() override {}
+  void draw_drops() override { loot.draw_field(*this); }
   void show_actor(double g);
 
   void set_lang(const std::string& code);

@@ -345,7 +345,7 @@ void Quorvane::finish() {
   if (daily.active) return;
   gained = int(Plan::points(*race));
   bool debut = record_level(level) == 0;
-  town.collect(0, 0, gained > 0, debut, preview);
+  town.collect(loot.gold, loot.metal, gained > 0, debut, preview);
   medal.clear();
   if (gained > 0 && !preview) {
     settle_shift();

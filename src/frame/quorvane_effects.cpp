@@ -134,6 +134,7 @@ void Quorvane::effects() {
       cue("glimmer", -9);
       notify(words("夜宵送达！合金 +", "Dinner delivered! Alloy +", "配達完了！合金 +") + text_of(ev.data), AQUA, 1.8);
       emit("spark", p, AQUA, 66, 0.32);
+      loot.metal += int64_t(num_of(ev.data));
     } else if (k == "fire") {
       swat_span = swat = num_of(ev.data);
       fly_sound = true;
@@ -192,7 +193,11 @@ void Quorvane::effects() {
         emit("shard", p, j % 2 ? GOLD : hue, size, 0.5, v);
       }
     } else if (k == "pop") {
-      if (flag_of(ev.data)) continue;  // the boss: its own crown event shows it
+      bool boss = flag_of(ev.data);
+      // The daily's score never includes loot, so its kills drop nothing.
+      if (!daily.active)
+        loot.on_kill(ev.where, project({ev.where.x, ev.where.y}), boss, m.extra ? m.extra->gold_multiple : 1);
+      if (boss) continue;  // the boss: its own crown event shows it
       if (m.kos % 4 == 0) cue("metal_click", -21, fx_rng().real(0.9, 1.6), 0.076);
       emit("spark", p, GOLD, 23 * size_at(ev.where.y), 0.19);
     } else if (k == "hit") {

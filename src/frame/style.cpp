@@ -5,6 +5,7 @@
 
 #include "platform/files.h"
 #include "platform/os.h"
+#include "shift/overtime.h"
 #include "view/lunar_spark.h"
 
 namespace qv {
@@ -85,6 +86,13 @@ void Style::atlas() {
   for (const char* k : {"hammer_tower", "frost_tower", "crew_gold", "crew_teal", "crew_green", "moon_feral", "solar",
                         "plate", "ship", "beacon", "pet_lantern", "pet_crab"})
     if (TextureRef t = load_art(std::string(k) + ".png")) table[std::string(k)] = t;
+  // The night-mod cards and the forged paths' evolutions name their own icons.
+  for (const json& card : jget(Overtime::config(), "cards"))
+    if (std::string k = jstr(card, "icon"); !k.empty())
+      if (TextureRef t = load_art(k)) table[k] = t;
+  for (const json& row : jget(jget(*settings, "shifts"), "paths"))
+    if (std::string k = row.is_array() && row.size() > 3 ? to_str(row[3]) : ""; !k.empty())
+      if (TextureRef t = load_art(k)) table[k] = t;
   for (const char* who : {"gold", "teal", "green"})
     for (const char* mood : {"look", "joy", "gasp"}) {
       std::string k = std::string("crew_") + who + "_" + mood;

@@ -8,6 +8,7 @@
 
 #include "platform/json_util.h"
 #include "platform/pcg32.h"
+#include "shift/config_check.h"
 #include "shift/trial.h"
 
 namespace qv {
@@ -223,56 +224,6 @@ int64_t FlightPlan::points(const Trial& model) {
 // --- configuration check -------------------------------------------------------
 
 namespace {
-
-// Collects the first fault as "<file>: <key> <what>".
-class Checker {
- public:
-  explicit Checker(std::string file) : file_(std::move(file)) {}
-
-  std::optional<std::string> fault;
-
-  bool fail(const std::string& key, const std::string& what) {
-    if (!fault) fault = file_ + ": " + key + " " + what;
-    return false;
-  }
-  bool object(const json& v, const std::string& key) { return v.is_object() || fail(key, "must be an object"); }
-  bool text(const json& v, const std::string& key) { return v.is_string() || fail(key, "must be a text"); }
-  bool number(const json& v, const std::string& key) {
-    return (v.is_number() && std::isfinite(to_num(v))) || fail(key, v.is_null() ? "is missing" : "must be a number");
-  }
-  // A number strictly above `lo` (divisors, lengths of time, speeds).
-  bool above(const json& v, const std::string& key, double lo) {
-    if (!number(v, key)) return false;
-    return to_num(v) > lo || fail(key, "must be above " + trim(lo));
-  }
-  bool at_least(const json& v, const std::string& key, double lo) {
-    if (!number(v, key)) return false;
-    return to_num(v) >= lo || fail(key, "must be at least " + trim(lo));
-  }
-  bool list(const json& v, const std::string& key, size_t min_size) {
-    if (!v.is_array()) return fail(key, v.is_null() ? "is missing" : "must be a list");
-    return v.size() >= min_size || fail(key, "needs at least " + std::to_string(min_size) + " entries");
-  }
-  bool numbers(const json& v, const std::string& key, size_t min_size, double above_value = -INFINITY) {
-    if (!list(v, key, min_size)) return false;
-    for (size_t i = 0; i < v.size(); ++i) {
-      std::string k = key + "[" + std::to_string(i) + "]";
-      if (!(std::isinf(above_value) ? number(v[i], k) : above(v[i], k, above_value))) return false;
-    }
-    return true;
-  }
-  void numbers_in(const json& obj, const std::string& prefix, std::initializer_list<const char*> keys) {
-    for (const char* k : keys) number(jget(obj, k), prefix + k);
-  }
-
- private:
-  static std::string trim(double x) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%g", x);
-    return buf;
-  }
-  std::string file_;
-};
 
 constexpr int64_t STATIONS = 60;
 

@@ -7,6 +7,7 @@
 
 #include "platform/det_math.h"
 #include "platform/json_util.h"
+#include "shift/config_check.h"
 #include "shift/trial.h"
 
 namespace qv {
@@ -65,9 +66,74 @@ bool alive(const WalkerPtr& w) { return w && !w->dead; }
 
 }  // namespace
 
-void Forge::use_config(const json& forge) {
-  shared().table = forge.is_object() ? forge : json::object();
+std::string Forge::check_config(const json& forge) {
+  Checker c("config/forge.json");
+  if (!c.object(forge, "(top level)")) return *c.fault;
+  const json& paths = jget(forge, "paths");
+  if (c.object(paths, "paths")) {
+    // Per path: the keys its pulse and its evolution read; divisors must be above 0.
+    struct Own {
+      const char* path;
+      std::vector<const char*> numbers, positive;
+    };
+    for (const Own& own : {Own{"arc", {"echo_delay", "echo"}, {}},
+                           Own{"magnet", {"hold", "pull", "implosion"}, {"beat"}},
+                           Own{"giant", {"after_delay", "quake_radius", "after_power"}, {}},
+                           Own{"cyclone", {"amplitude", "dual_gap"}, {"span", "beat"}},
+                           Own{"ice", {"freeze", "chain_radius", "chain"}, {}},
+                           Own{"nova", {"fuse", "split_gap", "split_radius", "split_damage"}, {}}}) {
+      std::string at = std::string("paths.") + own.path;
+      const json& rec = jget(paths, own.path);
+      if (!c.object(rec, at)) break;
+      c.colour(jget(rec, "color"), at + ".color");
+      c.at_least(jget(rec, "cadence"), at + ".cadence", 0);
+      c.at_least(jget(rec, "radius"), at + ".radius", 0);
+      c.numbers_in(rec, at + ".", {"damage", "boss"});
+      c.numbers_in(rec, at + ".", own.numbers);
+      for (const char* k : own.positive) c.above(jget(rec, k), at + "." + k, 0);
+    }
+    c.whole(jget(jget(paths, "arc"), "hops"), "paths.arc.hops", 0);
+    c.whole(jget(jget(paths, "ice"), "chains"), "paths.ice.chains", 0);
+  }
+  const json& common = jget(forge, "common");
+  if (c.object(common, "common")) {
+    c.whole(jget(common, "max_fx"), "common.max_fx", 1);
+    c.numbers_in(common, "common.", {"prime_cooldown", "prime_radius", "rage_cooldown", "base_power", "charge_scale",
+                                     "evolved_power", "evolved_boss"});
+  }
+  const json& bosses = jget(forge, "bosses");
+  if (c.object(bosses, "bosses")) {
+    c.numbers_in(bosses, "bosses.", {"move", "span", "approach", "accel", "last_push"});
+    c.whole(jget(bosses, "break_bonus"), "bosses.break_bonus", 1);
+    // The kinds with windows need their record and its own keys; the others may go without one.
+    struct Kind {
+      int kind;
+      std::vector<const char*> numbers, positive;
+    };
+    for (const Kind& k : {Kind{0, {"weak", "armor"}, {"crack"}}, Kind{1, {}, {}},
+                          Kind{2, {"weak", "windup", "push"}, {"inhale"}}, Kind{3, {"weak", "rest"}, {}},
+                          Kind{4, {"weak", "charge", "rush"}, {"windup", "dash"}},
+                          Kind{5, {"weak", "bite", "swallow"}, {"gorge"}}, Kind{6, {}, {}},
+                          Kind{7, {"weak", "snap_time", "windup"}, {}}, Kind{8, {"weak", "daze"}, {}}}) {
+      std::string name = std::to_string(k.kind), at = "bosses." + name;
+      const json& rec = jget(bosses, name);
+      if (rec.is_null() && k.numbers.size() == 0) continue;
+      if (!c.object(rec, at)) break;
+      c.above(jget(rec, "period"), at + ".period", 0);
+      c.number(jget(rec, "tempo"), at + ".tempo");
+      c.numbers_in(rec, at + ".", k.numbers);
+      for (const char* key : k.positive) c.above(jget(rec, key), at + "." + key, 0);
+    }
+  }
+  return c.fault.value_or("");
+}
+
+std::string Forge::use_config(const json& forge) {
+  std::string fault = check_config(forge);
+  if (!fault.empty()) return fault;
+  shared().table = forge;
   shared().loaded = true;
+  return "";
 }
 
 void Forge::use_file(const std::string& path) {

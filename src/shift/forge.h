@@ -77,7 +77,10 @@ class Forge {
   double burn_until = -1.0, burn_tick = 0.0, burn_power = 0.0;
   double last_smash = -1.0;
 
-  static void use_config(const json& forge);
+  // Checks `config/forge.json` and shares it: "" when usable, else the fault (one
+  // line naming the file and key; the table in use is then left unchanged).
+  static std::string use_config(const json& forge);
+  static std::string check_config(const json& forge);
   static void use_file(const std::string& path);
   static const json& config();
 

@@ -7,6 +7,7 @@
 
 #include "platform/det_math.h"
 #include "platform/json_util.h"
+#include "shift/config_check.h"
 #include "shift/trial.h"
 
 namespace qv {
@@ -48,9 +49,141 @@ std::vector<std::pair<double, double>> windows(const json& night) {
 
 }  // namespace
 
-void Overtime::use_config(const json& overtime) {
-  shared().table = overtime.is_object() ? overtime : json::object();
+std::string Overtime::check_config(const json& o) {
+  Checker c("config/overtime.json");
+  if (!c.object(o, "(top level)")) return *c.fault;
+  int64_t cycle = c.whole(jget(o, "night_cycle"), "night_cycle", 1) ? to_int(jget(o, "night_cycle")) : 1;
+
+  const json& cards = jget(o, "cards");
+  if (c.object(cards, "cards")) {
+    struct Card {
+      const char* key;
+      std::vector<const char*> numbers, positive, counts;
+      bool procs;
+    };
+    static const std::vector<Card> known = {
+        {"jumbo", {"scale", "damage", "rate", "radius", "splash"}, {}, {}, true},
+        {"pay", {}, {}, {"more"}, false},
+        {"split", {"reach", "force", "speed", "scale"}, {}, {"count"}, true},
+        {"vortex", {"radius", "force", "drag"}, {"delay"}, {}, true},
+        {"rush", {"factor"}, {"cap"}, {}, false},
+        {"temper", {"duration"}, {}, {}, false},
+        {"finish", {"seconds", "rate", "force"}, {}, {}, false}};
+    for (auto it = cards.begin(); it != cards.end(); ++it) {
+      std::string at = "cards." + it.key();
+      auto spec = std::find_if(known.begin(), known.end(), [&](const Card& k) { return it.key() == k.key; });
+      if (spec == known.end()) {
+        c.fail(at, "is not a known card");
+        break;
+      }
+      const json& rec = it.value();
+      if (!c.object(rec, at)) break;
+      c.texts(jget(rec, "title"), at + ".title");
+      c.texts(jget(rec, "hint"), at + ".hint");
+      c.text(jget(rec, "icon"), at + ".icon");
+      c.colour(jget(rec, "color"), at + ".color");
+      if (spec->procs) c.at_least(jget(rec, "gap"), at + ".gap", 0);
+      c.numbers_in(rec, at + ".", spec->numbers);
+      for (const char* k : spec->positive) c.above(jget(rec, k), at + "." + k, 0);
+      for (const char* k : spec->counts) c.whole(jget(rec, k), at + "." + k, 0);
+    }
+    if (cards.contains("pay")) c.whole(jget(cards["pay"], "mult"), "cards.pay.mult", 1);
+  }
+
+  const json& draft = jget(o, "draft");
+  if (c.object(draft, "draft")) {
+    int64_t count = c.whole(jget(draft, "count"), "draft.count", 1) ? to_int(jget(draft, "count")) : 1;
+    c.number(jget(draft, "separation"), "draft.separation");
+    c.whole(jget(draft, "proc_cap"), "draft.proc_cap", 1);
+    c.whole(jget(draft, "max_children"), "draft.max_children", 0);
+    int64_t n_cards = cards.is_object() ? int64_t(cards.size()) : 0;
+    for (const char* list : {"first_night", "regular", "giant"}) {
+      std::string at = std::string("draft.") + list;
+      const json& rows = jget(draft, list);
+      if (!c.list(rows, at, 0)) break;
+      for (size_t i = 0; i < rows.size(); ++i) c.numbers(rows[i], at + "[" + std::to_string(i) + "]", 3);
+      // Each offer draws `count` cards not yet chosen; station 1 also keeps two cards out.
+      int64_t bag = n_cards - (std::string(list) == "first_night"
+                                   ? int64_t(cards.is_object() && cards.contains("pay")) +
+                                         int64_t(cards.is_object() && cards.contains("temper"))
+                                   : 0);
+      if (!rows.empty() && bag - int64_t(rows.size() - 1) < count)
+        c.fail(at, "has more milestones than the cards can fill with " + std::to_string(count) + " offers each");
+    }
+  }
+
+  const json& duo = jget(o, "duo");
+  if (c.object(duo, "duo")) c.number(jget(duo, "force"), "duo.force");
+  const json& combos = jget(o, "combos");
+  if (c.list(combos, "combos", 0)) {
+    for (size_t i = 0; i < combos.size(); ++i) {
+      std::string at = "combos[" + std::to_string(i) + "]";
+      const json& row = combos[i];
+      if (!c.list(row, at, 3)) break;
+      for (size_t k = 0; k < 2; ++k)
+        if (c.text(row[k], at + "[" + std::to_string(k) + "]") && !jget(cards, to_str(row[k])).is_object())
+          c.fail(at + "[" + std::to_string(k) + "]", "must name a card");
+      c.texts(row[2], at + "[2]");
+    }
+  }
+
+  const json& nights = jget(o, "nights");
+  if (c.object(nights, "nights")) {
+    struct Kind {
+      const char* kind;
+      std::vector<const char*> numbers, positive, counts;
+    };
+    static const std::vector<Kind> kinds = {{"giant", {"hp", "size", "speed"}, {}, {"count", "pack"}},
+                                            {"float", {"amplitude", "arc"}, {"period"}, {}},
+                                            {"truck", {"need"}, {"switch"}, {"bonus"}},
+                                            {"rebel", {"reach", "damage", "charge", "gap"}, {}, {}},
+                                            {"memo", {}, {}, {}},
+                                            {"out", {"shade"}, {}, {}}};
+    for (auto it = nights.begin(); it != nights.end(); ++it) {
+      std::string at = "nights." + it.key();
+      const std::string& key = it.key();
+      bool digits = !key.empty() && key.size() < 10 &&
+                    std::all_of(key.begin(), key.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
+      if (!digits || std::stoll(key) < 1 || std::stoll(key) > cycle) {
+        c.fail(at, "must be keyed by a station of the cycle, 1.." + std::to_string(cycle));
+        break;
+      }
+      const json& n = it.value();
+      if (!c.object(n, at)) break;
+      const std::string kind = jstr(n, "kind");
+      auto spec = std::find_if(kinds.begin(), kinds.end(), [&](const Kind& k) { return kind == k.kind; });
+      if (spec == kinds.end()) {
+        c.fail(at + ".kind", "must be one of giant, float, truck, rebel, memo, out");
+        break;
+      }
+      const json& windows = jget(n, "t");
+      if (c.list(windows, at + ".t", 1)) {
+        for (size_t i = 0; i < windows.size(); ++i) {
+          std::string w = at + ".t[" + std::to_string(i) + "]";
+          if (c.numbers(windows[i], w, 2) && !(to_num(windows[i][0]) < to_num(windows[i][1])))
+            c.fail(w, "must start before it ends");
+        }
+      }
+      c.texts(jget(n, "title"), at + ".title");
+      c.texts(jget(n, "hint"), at + ".hint");
+      c.numbers_in(n, at + ".", spec->numbers);
+      for (const char* k : spec->positive) c.above(jget(n, k), at + "." + k, 0);
+      for (const char* k : spec->counts) c.whole(jget(n, k), at + "." + k, 0);
+      if (kind == "memo" && c.list(jget(n, "notes"), at + ".notes", windows.is_array() ? windows.size() : 1)) {
+        const json& notes = jget(n, "notes");
+        for (size_t i = 0; i < notes.size(); ++i) c.texts(notes[i], at + ".notes[" + std::to_string(i) + "]");
+      }
+    }
+  }
+  return c.fault.value_or("");
+}
+
+std::string Overtime::use_config(const json& overtime) {
+  std::string fault = check_config(overtime);
+  if (!fault.empty()) return fault;
+  shared().table = overtime;
   shared().loaded = true;
+  return "";
 }
 
 void Overtime::use_file(const std::string& path) {

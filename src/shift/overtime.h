@@ -77,7 +77,10 @@ class Overtime {
   double rebel_timer = 0.0;
   int64_t hat = -99;
 
-  static void use_config(const json& overtime);
+  // Checks `config/overtime.json` and shares it: "" when usable, else the fault (one
+  // line naming the file and key; the table in use is then left unchanged).
+  static std::string use_config(const json& overtime);
+  static std::string check_config(const json& overtime);
   static void use_file(const std::string& path);
   static const json& config();
   // The special night of a station, {} for none.

@@ -2,7 +2,8 @@
 // drops what, the town-level bonuses, and each drop's pop-and-fly path to its
 // counter. Fed on frame time from the root's event effects; never part of the
 // daily's score. The rules here need nothing of the root: the root-facing
-// `open(Quorvane&)` and `tick(Quorvane&, dt)` live in frame/loot_link.cpp.
+// `open(Quorvane&)` and `tick(Quorvane&, dt)` live in frame/loot_link.cpp, the
+// drawing (`draw_field`, `draw`) in frame/loot_view.cpp.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -19,6 +20,7 @@ namespace qv {
 
 using json = nlohmann::json;
 class Quorvane;
+class Style;
 
 class Salvage {
  public:
@@ -71,6 +73,10 @@ class Salvage {
   // Root-facing (frame/loot_link.cpp).
   void open(Quorvane& h);
   void tick(Quorvane& h, double dt);
+  // Drawing (frame/loot_view.cpp): the flying drops on the battlefield, and the
+  // two counters with their pop-ups on the overlay.
+  void draw_field(Style& canvas) const;
+  void draw(Style& canvas) const;
 
  private:
   double voice_wait_ = 0.0;

@@ -1,5 +1,8 @@
+#include <SDL2/SDL_keycode.h>
+#include <SDL2/SDL_mouse.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "frame/quorvane.h"
@@ -163,8 +166,11 @@ TEST_F(CampaignTest, AWholeNightFromTheMap) {
   EXPECT_EQ(root->cargo_msg, "阿栗在救援船等你");
   EXPECT_TRUE(root->town.paid);
   const json& first = root->town.rules["first"];
-  EXPECT_EQ(root->town.receipt.first, int64_t(first[0]));
-  EXPECT_EQ(root->town.gold, int64_t(first[0]));
+  // The night's loot comes home with the first-win bonus.
+  EXPECT_GT(root->loot.gold, 0);
+  EXPECT_EQ(root->town.receipt,
+            std::make_pair(int64_t(first[0]) + root->loot.gold, int64_t(first[1]) + root->loot.metal));
+  EXPECT_EQ(root->town.gold, int64_t(first[0]) + root->loot.gold);
   EXPECT_TRUE(root->feedback.empty());
   EXPECT_FALSE(root->actor->visible);
 
@@ -257,6 +263,113 @@ TEST_F(CampaignTest, TheBurstButtonExplainsAnEmptyMeter) {
   root->cast();  // a burst is running: no second burst and no notice
   EXPECT_EQ(root->notice, "");
   EXPECT_EQ(m.blasts, 0);
+}
+
+// A night played through the root's input path only, as the app shell delivers a player's
+// mouse and keys: GO on the map, steering by mouse drags, both drafts picked by pressing a
+// card or its number, the results page, and back on the map with the stars shown.
+TEST_F(CampaignTest, ANightPlayedWithMouseAndKeys) {
+  using UI = Quorvane::UI;
+  using T = InputEvent::Type;
+  save()["station1_intro"] = true;
+  root->home();
+  root->playback = false;  // from here on the root takes the player's events
+  auto mouse = [&](T type, Vec2 at) {
+    InputEvent e;
+    e.type = type;
+    e.pos = at;
+    e.finger = SDL_BUTTON_LEFT;
+    return root->input(e);
+  };
+  auto click = [&](Vec2 at) {
+    mouse(T::MouseDown, at);
+    mouse(T::MouseUp, at);
+  };
+  auto key = [&](int k) {
+    InputEvent e;
+    e.type = T::KeyDown;
+    e.key = k;
+    root->input(e);
+  };
+
+  click(UI::GO.center());
+  for (int i = 0; i < 5 && root->state != "ready"; ++i) frames(1);
+  ASSERT_EQ(root->state, "ready");
+  while (root->state == "ready") frames(1);
+  ASSERT_EQ(root->state, "live");
+  Trial& m = *root->race;
+
+  // Hold the mouse down on the road and drag toward the lane worth standing in.
+  float hand = 375;
+  ASSERT_TRUE(mouse(T::MouseDown, {hand, 600}));
+  EXPECT_NEAR(m.aim, (hand - 270) / 210, 1e-6);
+  bool held = true, mods_taken = false, core_taken = false;
+  for (int n = 0; n < 60 * 300 && m.result.empty(); ++n) {
+    if (root->state == "draft") {
+      held = false;  // the board ends the drag
+      bool mods = m.extra && !m.extra->offers.empty();
+      if (mods) {
+        std::vector<std::string> offers = m.extra->offers;
+        click(UI::option_area(0).center());  // too soon: the board ignores it
+        ASSERT_EQ(root->state, "draft");
+        frames(16);
+        click(UI::option_area(0).center());
+        ASSERT_EQ(root->state, "live") << "the card's rectangle takes the pick";
+        EXPECT_EQ(m.extra->chosen.back(), offers[0]);
+        mods_taken = true;
+      } else {
+        frames(16);
+        key(SDLK_2);
+        ASSERT_EQ(root->state, "live") << "the key 2 takes the middle card";
+        EXPECT_FALSE(m.perk.empty());
+        core_taken = true;
+      }
+      continue;
+    }
+    ASSERT_EQ(root->state, "live");
+    double x = m.boss && !m.cleared ? m.boss->p.x : m.gate && !m.gate->dead ? m.gate->p.x : m.lane;
+    hand = float(270 + 210 * std::clamp(x, -0.9, 0.9));
+    if (!held) {
+      ASSERT_TRUE(mouse(T::MouseDown, {hand, 600}));
+      held = true;
+    }
+    mouse(T::MouseMotion, {hand, 600});
+    ASSERT_EQ(root->control, Quorvane::MOUSE);
+    EXPECT_NEAR(m.aim, std::clamp((hand - 270.0) / 210, -0.91, 0.91), 1e-5);
+    m.hp = std::max<int64_t>(m.hp, 3);  // the player here never runs out of shields
+    frames(1);
+  }
+  EXPECT_TRUE(mods_taken);
+  EXPECT_TRUE(core_taken);
+  ASSERT_EQ(root->state, "end") << "the night ends on its own";
+  ASSERT_EQ(m.result, "win") << "kills " << m.kos << ", t " << m.t;
+  EXPECT_GT(m.t, 100) << m.kos;
+  mouse(T::MouseUp, {hand, 600});
+
+  // The results page: presses in its first 0.3 s do nothing, then BACK goes to the map.
+  click(UI::BACK.center());
+  EXPECT_EQ(root->state, "end");
+  frames(20);
+  click(UI::BACK.center());
+  ASSERT_EQ(root->state, "map");
+  int stars = root->record_level(1);
+  EXPECT_GE(stars, 1);
+  EXPECT_EQ(stars, root->gained);
+  EXPECT_EQ(root->stars, stars);
+  // The map's station card lights that many night stars, and the archive counts them.
+  root->hud->redraw();
+  int lit = 0;
+  bool archive = false;
+  for (const DrawCmd& c : root->hud->draw_list()) {
+    if (c.kind == DrawKind::Polygon && c.color == Style::GOLD && c.points.size() == 10) {
+      Vec2 mid;
+      for (Vec2 q : c.points) mid = mid + q * 0.1f;
+      if ((mid - Vec2{392, 712}).length() < 30) ++lit;
+    }
+    if (c.kind == DrawKind::Text && c.text == "档案  " + std::to_string(stars)) archive = true;
+  }
+  EXPECT_EQ(lit, stars);
+  EXPECT_TRUE(archive);
 }
 
 TEST(TownTest, StocksStepsAndReceipts) {

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <set>
 
+#include "frame/overtime_ui.h"
 #include "frame/quorvane.h"
 #include "platform/files.h"
 
@@ -183,7 +185,143 @@ TEST_F(HudTest, EveryPageTextIsTranslated) {
   auto japanese = pages();
   for (size_t i = 0; i < chinese.size(); ++i)
     for (const std::string& t : chinese[i])
-      if (has_han(t) && t != "夜") EXPECT_FALSE(japanese[i].count(t)) << "page " << i << ": " << t;
+      if (has_han(t) && t != "夜") {
+        EXPECT_FALSE(japanese[i].count(t)) << "page " << i << ": " << t;
+      }
+}
+
+
+// The texts of every night page: the ready card, the shift display, both draft boards, the
+// pause page and the results after a win and after each kind of loss.
+std::vector<std::set<std::string>> night_pages(Quorvane& h, const std::function<std::vector<std::string>()>& texts) {
+  std::vector<std::set<std::string>> out;
+  auto page = [&] {
+    auto t = texts();
+    out.emplace_back(t.begin(), t.end());
+  };
+  (*h.save_data)["station1_intro"] = true;
+  h.select_level(1);
+  h.start(0);
+  page();  // ready
+  Trial& m = *h.race;
+  h.state = "live";
+  m.t = 2.5;
+  page();
+  m.t = 30;
+  page();
+  m.hp = 1;
+  m.boost = 1;
+  page();
+  m.hp = 5;
+  m.boost = 0;
+  m.energy = m.rage_max();
+  page();
+  h.state = "draft";
+  h.module_time = 1;
+  m.draft = {0, 1, 2};
+  page();
+  m.draft = {3, 4, 5};
+  page();
+  m.extra->offers = {"jumbo", "split", "vortex"};
+  m.extra->next = 1;
+  page();
+  m.extra->chosen = {"jumbo"};
+  m.extra->offers = {"split", "pay", "rush"};
+  page();
+  m.extra->offers = {"pay", "rush", "finish"};
+  page();
+  m.extra->offers.clear();
+  h.state = "live";
+  h.freeze();
+  page();  // pause
+  h.freeze();
+  for (const char* result : {"win", "breach", "lost", "timeout"}) {
+    h.start(0);
+    h.state = "live";
+    h.race->result = result;
+    h.race->saved = std::string(result) == "win";
+    h.finish();
+    page();
+  }
+  return out;
+}
+
+TEST_F(HudTest, EveryNightPageTextIsTranslated) {
+  std::function<std::vector<std::string>()> drawn = [&] { return texts(); };
+  auto chinese = night_pages(*root, drawn);
+  Lang::set_lang("en");
+  for (const auto& page : night_pages(*root, drawn))
+    for (const std::string& t : page) EXPECT_FALSE(has_han(t)) << t;
+  Lang::set_lang("ja");
+  auto japanese = night_pages(*root, drawn);
+  ASSERT_EQ(japanese.size(), chinese.size());
+  for (size_t i = 0; i < chinese.size(); ++i)
+    for (const std::string& t : chinese[i])
+      if (has_han(t)) {
+        EXPECT_FALSE(japanese[i].count(t)) << "page " << i << ": " << t;
+      }
+}
+
+
+TEST_F(HudTest, TheNightModBoardSummaryAndBadges) {
+  root->select_level(2);
+  root->start(0);
+  Quorvane& h = *root;
+  Trial& m = *h.race;
+  ASSERT_TRUE(m.extra);
+  Overtime& ex = *m.extra;
+  double force = jnum(jget(Overtime::config(), "duo"), "force", 1);
+  std::string duo_line = "联动额外增加 " + std::to_string(int(std::lround((force - 1) * 100))) + "% 伤害";
+
+  h.state = "draft";
+  h.module_time = 1;
+  ex.offers = {"jumbo", "split", "vortex"};
+  EXPECT_TRUE(drew("本夜有效   ·   不消耗材料"));
+  EXPECT_FALSE(drew("空投到了！"));  // the mod board replaces the core pick board
+
+  ex.chosen = {"vortex"};
+  ex.offers = {"jumbo", "pay", "finish"};  // none pairs with the vortex
+  EXPECT_TRUE(drew("已装 旋涡"));
+  EXPECT_TRUE(drew("新效果会一起保留"));
+  EXPECT_FALSE(drew("联动"));
+  ex.offers = {"rush", "pay", "finish"};  // the rush pairs with it
+  EXPECT_TRUE(drew(duo_line));
+  EXPECT_TRUE(drew("联动"));
+
+  // The chosen cards on the results page: a row of discs centred on x 270, then the titles.
+  auto summary_discs = [&] {
+    root->hud->redraw();
+    std::vector<float> xs;
+    for (const DrawCmd& c : root->hud->draw_list())
+      if (c.kind == DrawKind::Circle && c.radius == 24 && c.points[0].y == 837) xs.push_back(c.points[0].x);
+    return xs;
+  };
+  ex.offers.clear();
+  ex.chosen = {"jumbo", "pay", "finish"};
+  h.state = "live";
+  m.result = "breach";
+  h.finish();
+  EXPECT_EQ(summary_discs(), (std::vector<float>{220, 270, 320}));
+  EXPECT_TRUE(drew("巨锤  +  加薪  +  冲刺收工"));
+  ex.combo = {"加班奖金", "Overtime Pay", "残業手当"};
+  const DrawCmd* combo = text_cmd("加班奖金");
+  ASSERT_TRUE(combo);
+  EXPECT_EQ(combo->color, OvertimeUi::GOLD);
+
+  // The live badges give way to a quake warning.
+  auto badges = [&] {
+    root->hud->redraw();
+    int n = 0;
+    for (const DrawCmd& c : root->hud->draw_list())
+      if (c.kind == DrawKind::Circle && c.radius == 22 && c.points[0].y == h.skill_center().y - 88) ++n;
+    return n;
+  };
+  h.start(0);
+  h.state = "live";
+  h.race->extra->chosen = {"rush", "temper"};
+  EXPECT_EQ(badges(), 2);
+  h.race->danger = 1;
+  EXPECT_EQ(badges(), 0);
 }
 
 }  // namespace

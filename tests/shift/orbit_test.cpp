@@ -96,9 +96,10 @@ TEST_F(Daily, TaskRotationChecksAndRails) {
     const json& rails = d["rails"];
     for (size_t i = 2; i < rails.size(); ++i)
       EXPECT_FALSE(rails[i] == rails[i - 1] && rails[i] == rails[i - 2]) << "day " << day;
-    if (d["kind"] == "wind" || d["kind"] == "haul")
+    if (d["kind"] == "wind" || d["kind"] == "haul") {
       for (const json& q : m->mission["quakes"])
         for (const json& t : d["times"]) EXPECT_GE(std::fabs(to_num(q) - to_num(t)), 3.0);
+    }
   }
 }
 

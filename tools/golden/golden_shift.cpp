@@ -74,7 +74,9 @@ std::string daily(const json& settings, const json& route) {
   json trace = {{"choice", 1}, {"frames", json::array()}, {"lane", std::llround(m->lane * 1000)}};
   m->lane = double(trace["lane"].get<int64_t>()) * 0.001;
   StateHash h;
+  bool boss_seen = false;
   for (int64_t k = 0; m->result.empty() && k < 60 * 600; ++k) {
+    boss_seen = boss_seen || m->boss;
     if (m->t >= m->draft_at() && m->perk.empty()) m->install(m->draft[1]);
     // Stand in the lane of the nearest walker, swaying a little.
     WalkerPtr near;
@@ -88,13 +90,21 @@ std::string daily(const json& settings, const json& route) {
     h.add(*m);
     m->events.clear();
   }
+  // The daily night must exercise the forge on its fixed path and fight the boss, or the
+  // hash would not guard those parts of the model.
+  if (m->path_id.empty() || !m->forge.active || m->forge.pulses == 0 || !boss_seen) {
+    std::fprintf(stderr, "daily: the golden night lost its forged path (%s, %lld pulses) or its boss\n",
+                 m->path_id.c_str(), static_cast<long long>(m->forge.pulses));
+    return "uncovered";
+  }
   Orbit::Verdict again = Orbit::verify(settings, route, day, trace);
   std::string live = state_hex(*m);
   if (!again.error.empty() || state_hex(*again.model) != live || again.result["score"] != Orbit::mark(*m)) {
     std::fprintf(stderr, "daily: the verifier disagrees with the recorded run (%s)\n", again.error.c_str());
     return "mismatch";
   }
-  std::fprintf(stderr, "daily: %s at %.1f s, boss %s, score %lld, %lld kills, longest %lld\n", m->result.c_str(), m->t,
+  std::fprintf(stderr, "daily: %s at %.1f s, path %s (%lld pulses), boss %s, score %lld, %lld kills, longest %lld\n",
+               m->result.c_str(), m->t, m->path_id.c_str(), static_cast<long long>(m->forge.pulses),
                m->cleared ? "killed" : "alive", static_cast<long long>(Orbit::mark(*m)),
                static_cast<long long>(m->kos), static_cast<long long>(m->longest));
   return hex(h.value());

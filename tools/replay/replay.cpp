@@ -84,8 +84,8 @@ int main(int argc, char** argv) {
   if (!load_config(config_dir, "trials.json", settings, why) || !load_config(config_dir, "moon_route.json", route, why) ||
       !load_config(config_dir, "forge.json", forge, why) || !load_config(config_dir, "orbit.json", orbit, why))
     return fail(2, why);
-  Forge::use_config(forge);
-  Orbit::use_config(orbit);
+  for (const std::string& fault : {Forge::use_config(forge), Orbit::use_config(orbit)})
+    if (!fault.empty()) return fail(2, fault);
 
   std::string text;
   if (!read_text(trace_path, text, why)) return fail(1, why);

@@ -1,6 +1,7 @@
 // The overlay during a campaign night, each started from the map's GO like a player would:
 //   live          the shift display mid-night
-//   draft         the module pick
+//   draft         the core module pick (the perk board)
+//   draft_mods    the night-mod ticket board
 //   results_win   the results page after a won first night
 //   results_loss  the results page after the shields ran out
 #include "frame/quorvane.h"
@@ -9,31 +10,7 @@
 namespace qv {
 namespace {
 
-// Until the overlay's dispatch draws the night's pages, a second overlay canvas paints them.
-class NightPages : public Hud {
- public:
-  void draw() override {
-    clock = host->clock;
-    state = host->state;
-    race = host->race;
-    muted = host->muted;
-    frame = host->frame;
-    if (!race) return;
-    if (state == "draft") return upgrade_board();
-    if (state == "ready" || state == "live" || state == "pause" || state == "end") shift_layers();
-  }
-};
-
 void go(Quorvane& root) {
-  if (root.hud && root.hud->draw_list().empty()) {
-    auto pages = std::make_shared<NightPages>();
-    pages->host = &root;
-    pages->tex = root.tex;
-    pages->settings = root.settings;
-    pages->save_data = root.save_data;
-    pages->z = 146;
-    root.add_child(pages);
-  }
   (*root.save_data)["station1_intro"] = true;
   root.home();
   root.map_action();
@@ -41,11 +18,33 @@ void go(Quorvane& root) {
   while (root.state == "ready") root.frame_tick(1.0 / 60.0);
 }
 
-// Plays on with the heroine kept alive, steering toward the latest gate, until `done`.
+bool mod_draft(const Quorvane& root) {
+  return root.state == "draft" && root.race->extra && !root.race->extra->offers.empty();
+}
+
+// Holds a board open for a quarter second, as a player reading it would, then takes its first card.
+void pick_first(Quorvane& root) {
+  for (int i = 0; i < 16; ++i) root.frame_tick(1.0 / 60.0);
+  root.take_module(0);
+}
+
+enum class Stop { Never, AtModDraft, AtCoreDraft };
+
+// Plays on with the heroine kept alive, steering toward the latest gate, until `done`. Drafts
+// on the way are taken like a player would, except the one the scenario wants to show.
 template <class Done>
-void play(Quorvane& root, Done done, double limit) {
+void play(Quorvane& root, Done done, double limit, Stop stop = Stop::Never) {
   Trial& m = *root.race;
-  while (!done() && root.state == "live" && m.t < limit) {
+  for (;;) {
+    // A board that opened on the last frame is dealt with before `done` may end the play.
+    if (root.state == "draft") {
+      bool mods = mod_draft(root);
+      if ((mods && stop == Stop::AtModDraft) || (!mods && stop == Stop::AtCoreDraft)) return;
+      pick_first(root);
+      if (root.state == "draft") return;  // the pick did not take: show the board as it is
+      continue;
+    }
+    if (root.state != "live" || done() || m.t >= limit) return;
     m.hp = std::max<int64_t>(m.hp, 3);
     if (m.gate && !m.gate->dead) m.aim = std::clamp(double(m.gate->p.x), -0.91, 0.91);
     root.frame_tick(1.0 / 60.0);
@@ -72,9 +71,15 @@ ScenarioEntry live("live", {[](Quorvane& root) {
 
 ScenarioEntry draft("draft", {[](Quorvane& root) {
                                 go(root);
-                                play(root, [] { return false; }, 200);
+                                play(root, [] { return false; }, 200, Stop::AtCoreDraft);
                               },
                               30});
+
+ScenarioEntry draft_mods("draft_mods", {[](Quorvane& root) {
+                                          go(root);
+                                          play(root, [] { return false; }, 200, Stop::AtModDraft);
+                                        },
+                                        30});
 
 ScenarioEntry results_win("results_win", {[](Quorvane& root) {
                                             go(root);

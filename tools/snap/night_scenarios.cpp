@@ -4,6 +4,7 @@
 //   night_volley a full volley in the air
 //   night_boss   the boss on the span
 //   swarm        the last station on the hard rank, at its busiest step
+#include <algorithm>
 #include <memory>
 
 #include "frame/quorvane.h"
@@ -26,10 +27,12 @@ void begin_night(Quorvane& root, int64_t level) {
 }
 
 // Runs the root's frame loop until `done`; the module pick is taken with the first
-// card so the night goes on. Stops early when the night ends or cannot go on.
+// card so the night goes on, and the shields are kept up so the later stages are
+// reached. Stops early when the night ends or cannot go on.
 template <class Done>
 void play_until(Quorvane& root, Done done, double limit) {
   while (!done() && root.race->t < limit && root.race->result.empty()) {
+    root.race->hp = std::max<int64_t>(root.race->hp, 3);
     if (root.state == "draft") {
       Plan::roll_cards(*root.race, 1);
       if (!root.race->draft.empty()) root.race->install(root.race->draft[0]);
