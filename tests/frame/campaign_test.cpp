@@ -3,31 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 
 #include "frame/quorvane.h"
+#include "root_fixture.h"
 #include "platform/files.h"
 
 namespace qv {
 namespace {
 
-namespace fs = std::filesystem;
 
-class CampaignTest : public ::testing::Test {
+class CampaignTest : public test::RootFixture {
  protected:
-  void SetUp() override {
-    files::set_data_root(QV_DATA);
-    dir = fs::temp_directory_path() / ("qv_camp_" + std::to_string(::getpid()) + "_" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    files::set_user_dir(dir.string());
-    root = std::make_shared<Quorvane>();
-    root->playback = true;
-    auto err = root->startup();
-    ASSERT_FALSE(err) << *err;
-  }
-  void TearDown() override { fs::remove_all(dir); }
 
   json& save() { return *root->save_data; }
   void frames(int n, double dt = 1.0 / 60.0) {
@@ -45,8 +31,6 @@ class CampaignTest : public ::testing::Test {
     frames(1);
   }
 
-  fs::path dir;
-  std::shared_ptr<Quorvane> root;
 };
 
 TEST_F(CampaignTest, AFreshSaveOpensOnlyTheFirstStation) {

@@ -3,18 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <functional>
 #include <set>
 
 #include "frame/overtime_ui.h"
 #include "frame/quorvane.h"
+#include "root_fixture.h"
 #include "platform/files.h"
 
 namespace qv {
 namespace {
 
-namespace fs = std::filesystem;
 using UI = Hud;
 
 TEST(HudRects, ContainmentIsHalfOpen) {
@@ -41,23 +40,11 @@ TEST(HudRects, TheOverlapsThePressOrderRelieson) {
   EXPECT_TRUE(UI::SOUND.has_point({460, 40}) && UI::PAUSE.has_point({460, 40}));
 }
 
-class HudTest : public ::testing::Test {
+class HudTest : public test::RootFixture {
  protected:
-  void SetUp() override {
-    files::set_data_root(QV_DATA);
-    dir = fs::temp_directory_path() / ("qv_hud_" + std::to_string(::getpid()) + "_" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    files::set_user_dir(dir.string());
-    root = std::make_shared<Quorvane>();
-    root->playback = true;
-    auto err = root->startup();
-    ASSERT_FALSE(err) << *err;
-  }
   void TearDown() override {
     Lang::set_lang("zh");
-    fs::remove_all(dir);
+    RootFixture::TearDown();
   }
 
   // The texts the overlay drew in its last frame.
@@ -79,8 +66,6 @@ class HudTest : public ::testing::Test {
     return nullptr;
   }
 
-  fs::path dir;
-  std::shared_ptr<Quorvane> root;
 };
 
 bool has_han(const std::string& s) {

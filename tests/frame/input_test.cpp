@@ -2,33 +2,19 @@
 #include <SDL2/SDL_mouse.h>
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 
 #include "frame/quorvane.h"
+#include "root_fixture.h"
 #include "platform/files.h"
 
 namespace qv {
 namespace {
 
-namespace fs = std::filesystem;
 using UI = Quorvane::UI;
 
-class InputTest : public ::testing::Test {
+class InputTest : public test::RootFixture {
  protected:
-  void SetUp() override {
-    files::set_data_root(QV_DATA);
-    dir = fs::temp_directory_path() / ("qv_input_" + std::to_string(::getpid()) + "_" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    files::set_user_dir(dir.string());
-    root = std::make_shared<Quorvane>();
-    root->playback = true;
-    auto err = root->startup();
-    ASSERT_FALSE(err) << *err;
-  }
-  void TearDown() override { fs::remove_all(dir); }
 
   // Puts the root into a state the way the game gets there.
   void enter(const std::string& s) {
@@ -65,8 +51,6 @@ class InputTest : public ::testing::Test {
     root->input(e);
   }
 
-  fs::path dir;
-  std::shared_ptr<Quorvane> root;
 };
 
 enum class Act { Press, Space, Back };

@@ -1,35 +1,25 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 
 #include "frame/quorvane.h"
+#include "root_fixture.h"
 #include "platform/files.h"
 
 namespace qv {
 namespace {
 
-namespace fs = std::filesystem;
 
 // A root on a live campaign night of station 1, its loot counters just opened.
-class LootTest : public ::testing::Test {
+class LootTest : public test::RootFixture {
  protected:
   void SetUp() override {
-    files::set_data_root(QV_DATA);
-    dir = fs::temp_directory_path() / ("qv_loot_" + std::to_string(::getpid()) + "_" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    files::set_user_dir(dir.string());
-    root = std::make_shared<Quorvane>();
-    root->playback = true;
-    auto err = root->startup();
-    ASSERT_FALSE(err) << *err;
+    RootFixture::SetUp();
+    if (HasFatalFailure()) return;
     root->start(0);
     root->state = "live";
     ASSERT_TRUE(root->race && root->race->extra);
   }
-  void TearDown() override { fs::remove_all(dir); }
 
   void drain(std::vector<Event> events) {
     root->race->events = std::move(events);
@@ -56,8 +46,6 @@ class LootTest : public ::testing::Test {
     return n;
   }
 
-  fs::path dir;
-  std::shared_ptr<Quorvane> root;
 };
 
 TEST_F(LootTest, KillsDropLootOutsideTheDailyAndTheBossDropsNothing) {

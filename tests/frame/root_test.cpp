@@ -6,24 +6,15 @@
 #include <fstream>
 
 #include "platform/files.h"
+#include "root_fixture.h"
 
 namespace qv {
 namespace {
 
 namespace fs = std::filesystem;
 
-class RootTestBase : public ::testing::Test {
+class RootTestBase : public test::UserDirTest {
  protected:
-  void SetUp() override {
-    files::set_data_root(QV_DATA);
-    dir = fs::temp_directory_path() / ("qv_root_" + std::to_string(::getpid()) + "_" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    files::set_user_dir(dir.string());
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
   std::shared_ptr<Quorvane> started(bool playback = true) {
     auto root = std::make_shared<Quorvane>();
     root->playback = playback;
@@ -39,8 +30,6 @@ class RootTestBase : public ::testing::Test {
     root.race->setup(root.stage, 0, 0);
     root.state = "live";
   }
-
-  fs::path dir;
 };
 
 class RootTest : public RootTestBase {};
