@@ -10,19 +10,15 @@
 #include "platform/pcg32.h"
 #include "shift/config_check.h"
 #include "shift/flight_plan.h"
+#include "shift/rules.h"
 
 namespace qv {
 
 namespace {
 
-struct Shared {
-  json table;
-  bool loaded = false;
-  std::string path = "config/orbit.json";
-};
-Shared& shared() {
-  static Shared s;
-  return s;
+rules::RuleFile& shared() {
+  static rules::RuleFile file("config/orbit.json");
+  return file;
 }
 
 int64_t pmod(int64_t a, int64_t b) {
@@ -97,30 +93,11 @@ std::string Orbit::check_config(const json& o) {
   return c.fault.value_or("");
 }
 
-std::string Orbit::use_config(const json& orbit) {
-  std::string fault = check_config(orbit);
-  if (!fault.empty()) return fault;
-  shared().table = orbit;
-  shared().loaded = true;
-  return "";
-}
+std::string Orbit::use_config(const json& orbit) { return shared().use(orbit, check_config); }
 
-void Orbit::use_file(const std::string& path) {
-  shared().path = path;
-  shared().loaded = false;
-}
+void Orbit::use_file(const std::string& path) { shared().use_file(path); }
 
-const json& Orbit::config() {
-  if (!shared().loaded) {
-    shared().loaded = true;
-    std::ifstream in(shared().path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    json parsed = parse_json(text.str());
-    shared().table = parsed.is_object() ? parsed : json::object();
-  }
-  return shared().table;
-}
+const json& Orbit::config() { return shared().get(); }
 
 uint64_t Orbit::day_seed(int64_t day) { return uint64_t(day) * 2654435761ull + 40503ull; }
 

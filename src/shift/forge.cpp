@@ -8,48 +8,23 @@
 #include "platform/det_math.h"
 #include "platform/json_util.h"
 #include "shift/config_check.h"
+#include "shift/rules.h"
 #include "shift/trial.h"
 
 namespace qv {
 
 namespace {
 
-// Function-local so that a caller's static initialiser may install the table
-// before this file's own statics would have been constructed.
-struct Shared {
-  json table;
-  bool loaded = false;
-  std::string path = "config/forge.json";
-};
-Shared& shared() {
-  static Shared s;
-  return s;
+rules::RuleFile& shared() {
+  static rules::RuleFile file("config/forge.json");
+  return file;
 }
 
-double smoothstep(double e0, double e1, double x) {
-  double s = std::clamp((x - e0) / (e1 - e0), 0.0, 1.0);
-  return s * s * (3.0 - 2.0 * s);
-}
-
-double move_toward(double x, double v, double d) {
-  if (std::fabs(v - x) <= d) return v;
-  return x + (v > x ? d : -d);
-}
-
-int64_t whole(double x) { return int64_t(std::trunc(std::clamp(x, -1e15, 1e15))); }
-
-double entry(const std::vector<double>& list, int64_t i) {
-  if (list.empty()) return 0.0;
-  if (i < 0) return list.front();
-  return size_t(i) < list.size() ? list[size_t(i)] : list.back();
-}
-
-std::vector<double> numbers(const json& v) {
-  std::vector<double> out;
-  if (v.is_array())
-    for (const json& x : v) out.push_back(to_num(x));
-  return out;
-}
+using rules::entry;
+using rules::move_toward;
+using rules::numbers;
+using rules::smoothstep;
+using rules::whole;
 
 Color hex_color(const std::string& s) {
   uint32_t v = 0;
@@ -128,30 +103,11 @@ std::string Forge::check_config(const json& forge) {
   return c.fault.value_or("");
 }
 
-std::string Forge::use_config(const json& forge) {
-  std::string fault = check_config(forge);
-  if (!fault.empty()) return fault;
-  shared().table = forge;
-  shared().loaded = true;
-  return "";
-}
+std::string Forge::use_config(const json& forge) { return shared().use(forge, check_config); }
 
-void Forge::use_file(const std::string& path) {
-  shared().path = path;
-  shared().loaded = false;
-}
+void Forge::use_file(const std::string& path) { shared().use_file(path); }
 
-const json& Forge::config() {
-  if (!shared().loaded) {
-    shared().loaded = true;
-    std::ifstream in(shared().path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    json parsed = parse_json(text.str());
-    shared().table = parsed.is_object() ? parsed : json::object();
-  }
-  return shared().table;
-}
+const json& Forge::config() { return shared().get(); }
 
 void Forge::setup(const Trial& model) {
   const json& duels = jget(jget(model.cfg, "shifts"), "duels");

@@ -4,25 +4,15 @@
 #include <cmath>
 
 #include "platform/json_util.h"
+#include "shift/rules.h"
 #include "shift/trial.h"
 
 namespace qv {
 
 namespace {
 
-std::vector<double> numbers(const json& v) {
-  std::vector<double> out;
-  if (v.is_array())
-    for (const json& x : v) out.push_back(to_num(x));
-  return out;
-}
-
-double entry(const std::vector<double>& list, int64_t i) {
-  if (list.empty()) return 0.0;
-  if (i < 0) return list.front();
-  return size_t(i) < list.size() ? list[size_t(i)] : list.back();
-}
-
+using rules::entry;
+using rules::numbers;
 }  // namespace
 
 void Ink::setup(Trial& model) {

@@ -8,29 +8,19 @@
 #include "platform/det_math.h"
 #include "platform/json_util.h"
 #include "shift/config_check.h"
+#include "shift/rules.h"
 #include "shift/trial.h"
 
 namespace qv {
 
 namespace {
 
-// Function-local so that a caller's static initialiser may install the table
-// before this file's own statics would have been constructed.
-struct Shared {
-  json table;
-  bool loaded = false;
-  std::string path = "config/overtime.json";
-};
-Shared& shared() {
-  static Shared s;
-  return s;
+rules::RuleFile& shared() {
+  static rules::RuleFile file("config/overtime.json");
+  return file;
 }
 
-double smoothstep(double e0, double e1, double x) {
-  double s = std::clamp((x - e0) / (e1 - e0), 0.0, 1.0);
-  return s * s * (3.0 - 2.0 * s);
-}
-
+using rules::smoothstep;
 
 Overtime::Text text3(const json& v) {
   Overtime::Text out;
@@ -178,30 +168,11 @@ std::string Overtime::check_config(const json& o) {
   return c.fault.value_or("");
 }
 
-std::string Overtime::use_config(const json& overtime) {
-  std::string fault = check_config(overtime);
-  if (!fault.empty()) return fault;
-  shared().table = overtime;
-  shared().loaded = true;
-  return "";
-}
+std::string Overtime::use_config(const json& overtime) { return shared().use(overtime, check_config); }
 
-void Overtime::use_file(const std::string& path) {
-  shared().path = path;
-  shared().loaded = false;
-}
+void Overtime::use_file(const std::string& path) { shared().use_file(path); }
 
-const json& Overtime::config() {
-  if (!shared().loaded) {
-    shared().loaded = true;
-    std::ifstream in(shared().path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    json parsed = parse_json(text.str());
-    shared().table = parsed.is_object() ? parsed : json::object();
-  }
-  return shared().table;
-}
+const json& Overtime::config() { return shared().get(); }
 
 json Overtime::at(int64_t level) {
   int64_t cycle = jint(config(), "night_cycle", 0, 0);

@@ -7,43 +7,21 @@
 
 #include "platform/det_math.h"
 #include "platform/json_util.h"
+#include "shift/rules.h"
 
 namespace qv {
 
 namespace {
 
-double move_toward(double x, double v, double d) {
-  if (std::fabs(v - x) <= d) return v;
-  return x + (v > x ? d : -d);
-}
-
-double smoothstep(double e0, double e1, double x) {
-  double s = std::clamp((x - e0) / (e1 - e0), 0.0, 1.0);
-  return s * s * (3.0 - 2.0 * s);
-}
+using rules::entry;
+using rules::move_toward;
+using rules::numbers;
+using rules::smoothstep;
+using rules::whole;
 
 const json NONE;
 
-// A configuration real used as a count: truncated toward zero, clamped first
-// so a wild value cannot overflow the conversion.
-int64_t whole(double x) { return int64_t(std::trunc(std::clamp(x, -1e15, 1e15))); }
-
 int sign_of(double x) { return x > 0 ? 1 : (x < 0 ? -1 : 0); }
-
-// Per-wave and per-tier lists are checked on load; an entry missing anyway
-// takes the last one rather than reading past the end.
-double entry(const std::vector<double>& list, int64_t i) {
-  if (list.empty()) return 0.0;
-  if (i < 0) return list.front();
-  return size_t(i) < list.size() ? list[size_t(i)] : list.back();
-}
-
-std::vector<double> numbers(const json& v) {
-  std::vector<double> out;
-  if (v.is_array())
-    for (const json& x : v) out.push_back(to_num(x));
-  return out;
-}
 
 std::string str_of(int64_t n) { return std::to_string(n); }
 
