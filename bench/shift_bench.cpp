@@ -11,10 +11,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <new>
-#include <sstream>
 
 #include "daily/orbit.h"
 #include "platform/json_util.h"
@@ -40,12 +38,7 @@ using namespace qv;
 
 namespace {
 
-json load(const std::string& name) {
-  std::ifstream in(std::string(QV_SOURCE_DIR) + "/data/config/" + name, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return parse_json(text.str());
-}
+json load(const std::string& name) { return read_json_file(std::string(QV_SOURCE_DIR) + "/data/config/" + name); }
 
 struct Night {
   json stage;

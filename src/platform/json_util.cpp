@@ -1,6 +1,8 @@
 #include "platform/json_util.h"
 
 #include <cmath>
+#include <fstream>
+#include <sstream>
 
 namespace qv {
 
@@ -69,5 +71,13 @@ std::string jstr(const json& obj, const std::string& key, const std::string& def
 }
 
 json parse_json(const std::string& text) { return json::parse(text, nullptr, false); }
+
+json read_json_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return json(json::value_t::discarded);
+  std::stringstream text;
+  text << in.rdbuf();
+  return parse_json(text.str());
+}
 
 }  // namespace qv

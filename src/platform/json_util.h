@@ -36,5 +36,7 @@ std::string jstr(const json& obj, const std::string& key, const std::string& def
 
 // Parses text without exceptions; a discarded value (is_discarded()) when it is not JSON.
 json parse_json(const std::string& text);
+// Reads and parses a whole file; a discarded value when it cannot be read or is not JSON.
+json read_json_file(const std::string& path);
 
 }  // namespace qv

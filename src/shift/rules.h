@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -71,10 +69,7 @@ class RuleFile {
   const json& get() {
     if (!loaded_) {
       loaded_ = true;
-      std::ifstream in(path_, std::ios::binary);
-      std::stringstream text;
-      text << in.rdbuf();
-      json parsed = parse_json(text.str());
+      json parsed = read_json_file(path_);
       table_ = parsed.is_object() ? parsed : json::object();
     }
     return table_;

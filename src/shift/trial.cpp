@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include "platform/det_math.h"
 #include "platform/json_util.h"
@@ -25,32 +23,19 @@ int sign_of(double x) { return x > 0 ? 1 : (x < 0 ? -1 : 0); }
 
 std::string str_of(int64_t n) { return std::to_string(n); }
 
-json cargo_table;
-bool cargo_loaded = false;
-std::string cargo_path = "config/cargo.json";
-
-const json& cargo_rules() {
-  if (!cargo_loaded) {
-    cargo_loaded = true;
-    std::ifstream in(cargo_path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    json parsed = parse_json(text.str());
-    cargo_table = parsed.is_object() ? parsed : json::object();
-  }
-  return cargo_table;
+rules::RuleFile& cargo_file() {
+  static rules::RuleFile file("config/cargo.json");
+  return file;
 }
+
+const json& cargo_rules() { return cargo_file().get(); }
 
 }  // namespace
 
-void Trial::use_cargo_file(const std::string& path) {
-  cargo_path = path;
-  cargo_loaded = false;
-}
+void Trial::use_cargo_file(const std::string& path) { cargo_file().use_file(path); }
 
 void Trial::use_cargo(const json& cargo) {
-  cargo_table = cargo.is_object() ? cargo : json::object();
-  cargo_loaded = true;
+  cargo_file().use(cargo.is_object() ? cargo : json::object(), [](const json&) { return std::string(); });
 }
 
 void Trial::signal_fx(const std::string& kind, Vec2f where, EventData data) {

@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
 
 #include "daily/orbit.h"
 #include "platform/json_util.h"
@@ -21,12 +20,7 @@ using namespace qv::test;
 
 namespace {
 
-json data_file(const std::string& name) {
-  std::ifstream in(std::string(QV_SOURCE_DIR) + "/data/config/" + name, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return parse_json(text.str());
-}
+json data_file(const std::string& name) { return read_json_file(std::string(QV_SOURCE_DIR) + "/data/config/" + name); }
 
 }  // namespace
 

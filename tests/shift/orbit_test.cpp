@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 
 #include "daily/orbit.h"
 #include "platform/json_util.h"
@@ -17,12 +16,7 @@ namespace {
 
 const std::string CONFIG = std::string(QV_SOURCE_DIR) + "/data/config";
 
-json load(const std::string& name) {
-  std::ifstream in(CONFIG + "/" + name, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return parse_json(text.str());
-}
+json load(const std::string& name) { return read_json_file(CONFIG + "/" + name); }
 
 struct Daily : ::testing::Test {
   static void SetUpTestSuite() {

@@ -4,8 +4,6 @@
 //
 //   quorvane-autoplay [config-dir]      (default: the source tree's data/config)
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,13 +14,6 @@
 using namespace qv;
 
 namespace {
-
-json load(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return parse_json(text.str());
-}
 
 // The crew a player who cleared every chapter before `level` would house.
 std::vector<int64_t> crew_before(const json& settings, int64_t level) {
@@ -74,9 +65,9 @@ Outcome play(const json& settings, const json& route, int64_t level, int64_t dif
 
 int main(int argc, char** argv) {
   std::string dir = argc > 1 ? argv[1] : std::string(QV_SOURCE_DIR) + "/data/config";
-  json settings = load(dir + "/trials.json");
-  json route = load(dir + "/moon_route.json");
-  json cargo = load(dir + "/cargo.json");
+  json settings = read_json_file(dir + "/trials.json");
+  json route = read_json_file(dir + "/moon_route.json");
+  json cargo = read_json_file(dir + "/cargo.json");
   Forge::use_file(dir + "/forge.json");
   if (auto fault = Plan::check_config(settings, route, cargo)) {
     std::fprintf(stderr, "%s\n", fault->c_str());

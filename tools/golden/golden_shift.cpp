@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "daily/orbit.h"
@@ -23,13 +22,6 @@
 using namespace qv;
 
 namespace {
-
-json load(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return parse_json(text.str());
-}
 
 // Aim in thousandths, a triangle sweeping the span about once a minute.
 int64_t scripted_aim(int64_t step) {
@@ -118,7 +110,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string dir = argv[1];
-  json settings = load(dir + "/trials.json"), route = load(dir + "/moon_route.json");
+  json settings = read_json_file(dir + "/trials.json"), route = read_json_file(dir + "/moon_route.json");
   Trial::use_cargo_file(dir + "/cargo.json");
   Forge::use_file(dir + "/forge.json");
   Orbit::use_file(dir + "/orbit.json");
