@@ -32,8 +32,15 @@ std::vector<int64_t> crew_before(const json& settings, int64_t level) {
 struct Outcome {
   std::string result;
   double length = 0;
-  int64_t kos = 0, hp = 0, stars = 0, leaks = 0;
+  int64_t kos = 0, hp = 0, stars = 0, leaks = 0, chain = 0;
 };
+
+// Night stars as the campaign awards them: one for the win, one for the shields left, one for the chain.
+int64_t stars_of(const json& settings, const Outcome& o) {
+  if (o.result != "win") return 0;
+  const json& table = jget(jget(settings, "campaign"), "stars");
+  return 1 + (o.hp >= jint(table, "remaining")) + (o.chain >= jint(table, "combo"));
+}
 
 Outcome play(const json& settings, const json& route, int64_t level, int64_t diff) {
   json stage = Plan::plan(settings, route, level, diff, crew_before(settings, level), 2 * (level - 1));
@@ -58,7 +65,7 @@ Outcome play(const json& settings, const json& route, int64_t level, int64_t dif
     m.tick(Model::STEP);
     m.events.clear();
   }
-  return {m.result, m.t, m.kos, m.hp, Plan::points(m), m.leaks};
+  return {m.result, m.t, m.kos, m.hp, Plan::points(m), m.leaks, m.longest};
 }
 
 }  // namespace
@@ -73,16 +80,22 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", fault->c_str());
     return 1;
   }
-  std::printf("%-4s | %-8s %6s %4s %3s %5s | %-8s %6s %4s %3s %5s\n", "stn", "normal", "len_s", "kos", "hp", "leaks",
-              "hard", "len_s", "kos", "hp", "leaks");
+  std::printf("%-4s | %-8s %6s %4s %3s %5s %5s %2s | %-8s %6s %4s %3s %5s %5s %2s\n", "stn", "normal", "len_s", "kos",
+              "hp", "leaks", "chain", "*", "hard", "len_s", "kos", "hp", "leaks", "chain", "*");
   int wins[2] = {0, 0};
+  int64_t stars[2] = {0, 0};
   for (int64_t level = 1; level <= 60; ++level) {
     Outcome o[2] = {play(settings, route, level, 0), play(settings, route, level, 1)};
-    for (int d = 0; d < 2; ++d) wins[d] += o[d].result == "win";
-    std::printf("%-4lld | %-8s %6.1f %4lld %3lld %5lld | %-8s %6.1f %4lld %3lld %5lld\n", (long long)level,
-                o[0].result.c_str(), o[0].length, (long long)o[0].kos, (long long)o[0].hp, (long long)o[0].leaks,
-                o[1].result.c_str(), o[1].length, (long long)o[1].kos, (long long)o[1].hp, (long long)o[1].leaks);
+    std::printf("%-4lld", (long long)level);
+    for (int d = 0; d < 2; ++d) {
+      wins[d] += o[d].result == "win";
+      stars[d] += stars_of(settings, o[d]);
+      std::printf(" | %-8s %6.1f %4lld %3lld %5lld %5lld %2lld", o[d].result.c_str(), o[d].length, (long long)o[d].kos,
+                  (long long)o[d].hp, (long long)o[d].leaks, (long long)o[d].chain, (long long)stars_of(settings, o[d]));
+    }
+    std::printf("\n");
   }
-  std::printf("wins: normal %d/60, hard %d/60\n", wins[0], wins[1]);
+  std::printf("wins: normal %d/60, hard %d/60; stars: normal %lld/180, hard %lld/180\n", wins[0], wins[1],
+              (long long)stars[0], (long long)stars[1]);
   return 0;
 }
