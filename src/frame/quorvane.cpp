@@ -32,8 +32,6 @@ std::optional<std::string> need_section(const json& j, const std::string& file, 
   return std::nullopt;
 }
 
-bool held(const Uint8* keys, SDL_Scancode a, SDL_Scancode b) { return keys && (keys[a] || keys[b]); }
-
 }  // namespace
 
 Quorvane::Quorvane() { state = "menu"; }
@@ -192,9 +190,11 @@ void Quorvane::advance(double g) {
   if ((s != "ready" && s != "live") || !race) return;
 
   if (!playback) {
-    const Uint8* keys = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetKeyboardState(nullptr) : nullptr;
-    int side = (held(keys, SDL_SCANCODE_D, SDL_SCANCODE_RIGHT) ? 1 : 0) -
-               (held(keys, SDL_SCANCODE_A, SDL_SCANCODE_LEFT) ? 1 : 0);
+    const Uint8* keys = key_held || !SDL_WasInit(SDL_INIT_VIDEO) ? nullptr : SDL_GetKeyboardState(nullptr);
+    auto down = [&](SDL_Scancode a, SDL_Scancode b) {
+      return key_held ? key_held(a) || key_held(b) : keys && (keys[a] || keys[b]);
+    };
+    int side = (down(SDL_SCANCODE_D, SDL_SCANCODE_RIGHT) ? 1 : 0) - (down(SDL_SCANCODE_A, SDL_SCANCODE_LEFT) ? 1 : 0);
     if (side != 0) race->aim = std::clamp(race->aim + side * g * 2.62, -0.91, 0.91);
   }
 

@@ -1,6 +1,7 @@
 // The root of the game: start-up, the frame loop with the per-state advance and
 // the fixed 1/60 s step of the night, and the objects of every screen.
 #pragma once
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -110,6 +111,8 @@ class Quorvane : public Deck {
   std::string before = "live";
   bool short_return = false;
   bool playback = false;
+  // Whether a key (an SDL scancode) is held now; empty reads the keyboard. Tests hold keys through it.
+  std::function<bool(int)> key_held;
   // Set by the back action on the title screen; the program's loop ends.
   bool quit_requested = false;
 

@@ -1,8 +1,10 @@
 #include <SDL2/SDL_keycode.h>
 #include <SDL2/SDL_mouse.h>
+#include <SDL2/SDL_scancode.h>
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 
 #include "frame/quorvane.h"
 #include "root_fixture.h"
@@ -305,6 +307,39 @@ TEST_F(InputTest, TheMouseIsFinger99AndMotionAloneSteersNothing) {
   EXPECT_NEAR(h.race->aim, -0.5, 1e-6);
   event(InputEvent::Type::MouseDown, {375, 600}, SDL_BUTTON_RIGHT);
   EXPECT_EQ(h.control, -1);  // only the left button presses
+}
+
+TEST_F(InputTest, HeldKeysSteerAtTheirRateUntilTheEdge) {
+  root->playback = false;
+  enter("live");
+  Quorvane& h = *root;
+  std::set<int> down;
+  h.key_held = [&](int code) { return down.count(code) > 0; };
+  struct Step {
+    std::set<int> keys;
+    double aim_before, aim_after;
+  };
+  const double step = 2.62 / 60;
+  const Step steps[] = {
+      {{SDL_SCANCODE_D}, 0, step},
+      {{SDL_SCANCODE_RIGHT}, 0, step},
+      {{SDL_SCANCODE_A}, 0, -step},
+      {{SDL_SCANCODE_LEFT}, 0.5, 0.5 - step},
+      {{SDL_SCANCODE_A, SDL_SCANCODE_D}, 0.2, 0.2},  // both sides cancel
+      {{SDL_SCANCODE_D}, 0.9, 0.91},                 // the edge of the span
+      {{}, 0.3, 0.3},
+  };
+  for (const Step& s : steps) {
+    down = s.keys;
+    h.race->aim = s.aim_before;
+    h.frame_tick(1.0 / 60);
+    EXPECT_NEAR(h.race->aim, s.aim_after, 1e-9) << "from " << s.aim_before;
+  }
+  h.playback = true;  // a recorded run steers only from its trace
+  down = {SDL_SCANCODE_D};
+  h.race->aim = 0;
+  h.frame_tick(1.0 / 60);
+  EXPECT_EQ(h.race->aim, 0);
 }
 
 TEST_F(InputTest, WindowPixelsBecomeCanvasUnits) {
