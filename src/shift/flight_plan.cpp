@@ -310,6 +310,7 @@ std::optional<std::string> FlightPlan::check_config(const json& s, const json& r
       for (size_t i = 0; i < perks.size(); ++i) {
         std::string k = "campaign.perks[" + std::to_string(i) + "]";
         if (!c.list(perks[i], k, 5)) break;
+        c.text(perks[i][0], k + "[0]");
         c.text(perks[i][3], k + "[3]");
         c.number(perks[i][4], k + "[4]");
       }
@@ -327,7 +328,11 @@ std::optional<std::string> FlightPlan::check_config(const json& s, const json& r
       }
     }
     const json& crew = jget(camp, "crew");
-    c.list(crew, "campaign.crew", 1);
+    if (c.list(crew, "campaign.crew", 1))
+      for (size_t i = 0; i < crew.size(); ++i) {
+        std::string k = "campaign.crew[" + std::to_string(i) + "]";
+        if (c.list(crew[i], k, 1)) c.text(crew[i][0], k + "[0]");
+      }
     const json& eps = jget(camp, "episodes");
     size_t raider_rows = raiders.is_array() ? raiders.size() : 6;
     if (c.list(eps, "campaign.episodes", std::max<size_t>(1, chapters))) {
@@ -340,6 +345,8 @@ std::optional<std::string> FlightPlan::check_config(const json& s, const json& r
         c.number(e[2], k + "[2]");
         if (c.number(e[3], k + "[3]") && (to_num(e[3]) < -1 || to_num(e[3]) >= double(crew.is_array() ? crew.size() : 0)))
           c.fail(k + "[3]", "must be -1 or a crew index");
+        c.text(e[4], k + "[4]");
+        c.text(e[5], k + "[5]");
         c.numbers(e[6], k + "[6]", std::max<size_t>(4, raider_rows));
         c.numbers(e[7], k + "[7]", 0);
       }
@@ -373,6 +380,7 @@ std::optional<std::string> FlightPlan::check_config(const json& s, const json& r
       std::string k = "day[" + std::to_string(i) + "]";
       c.text(jget(day[i], "key"), k + ".key");
       c.text(jget(day[i], "art"), k + ".art");
+      if (jstr(day[i], "key") == "garden") c.numbers_in(day[i], k + ".", {"duration", "slow"});
       if (c.object(jget(day[i], "craft"), k + ".craft")) c.text(jget(jget(day[i], "craft"), "tool"), k + ".craft.tool");
     }
   }
@@ -426,6 +434,8 @@ std::optional<std::string> FlightPlan::check_config(const json& s, const json& r
       {"frost", "duplicate_extension"}, {"shield", "hp"}, {"aid", "restore"},     {"aid", "protection"},
       {"spark", "energy"},  {"spark", "pulse_damage"}};
   for (const auto& [sec, key] : keys) cc.number(jget(jget(cargo, sec), key), std::string(sec) + "." + key);
+  // The kit fires on a hit that empties the shields; restoring none would leave the night running at 0.
+  cc.at_least(jget(jget(cargo, "aid"), "restore"), "aid.restore", 1);
   return cc.fault;
 }
 

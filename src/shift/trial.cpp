@@ -373,7 +373,7 @@ void Trial::props_pass(double dt) {
                                                                      : "救援失败，结算时可重试"));
     } else {
       int s = sign_of(lane);
-      if (s != 0 && s == sign_of(p->p.x))
+      if (p->hp > 0 && s != 0 && s == sign_of(p->p.x))
         signal_fx("miss", p->p, "差 " + str_of(whole(std::ceil(p->hp))) + " 点破箱");
     }
     p->dead = true;

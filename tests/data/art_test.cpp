@@ -69,7 +69,9 @@ TEST(Art, ManifestPicturesAreBakedAtTheirSizeWithAlpha) {
     EXPECT_EQ(s->h, e.height);
     // Backdrops and the globe's surface map are opaque edge to edge.
     bool opaque = e.key == "lunar_field" || e.key == "moon_crust";
-    if (!opaque) EXPECT_TRUE(alpha);
+    if (!opaque) {
+      EXPECT_TRUE(alpha);
+    }
     // A picture that is wholly opaque or wholly clear is a baking fault.
     int clear = 0, solid = 0;
     for (int y = 0; y < s->h; ++y)

@@ -323,7 +323,9 @@ TEST_F(RenderTest, TexturesShareACallUntilTheSlotsRunOut) {
     for (int i = 0; i < c.textures; ++i) {
       auto [r, g, b] = expect(i);
       EXPECT_TRUE(pixel_is(img, i * 14 + 7, 10, r, g, b)) << "texture " << i << " of " << c.textures;
-      if (c.shapes) EXPECT_TRUE(pixel_is(img, i * 14 + 7, 40, 255, 255, 255));
+      if (c.shapes) {
+        EXPECT_TRUE(pixel_is(img, i * 14 + 7, 40, 255, 255, 255));
+      }
     }
   }
 

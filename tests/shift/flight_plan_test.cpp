@@ -173,3 +173,26 @@ TEST(Points, StarsOfAFinishedShift) {
     EXPECT_EQ(Plan::points(*m), c.stars) << c.result << " " << c.hp << " " << c.longest;
   }
 }
+
+// Keys the shift reads only on some nights (the frost core, the aid kit, the
+// texts of the briefing) are still refused when missing or unusable.
+TEST(PlanConfig, RarelyReadKeysAreChecked) {
+  struct Case {
+    void (*spoil)(json& s, json& cargo);
+    const char* line;
+  } cases[] = {
+      {[](json& s, json&) { s["day"][1].erase("slow"); }, "config/trials.json: day[1].slow is missing"},
+      {[](json& s, json&) { s["campaign"]["perks"][2][0] = 3; },
+       "config/trials.json: campaign.perks[2][0] must be a text"},
+      {[](json& s, json&) { s["campaign"]["episodes"][0][5] = nullptr; },
+       "config/trials.json: campaign.episodes[0][5] is missing"},
+      {[](json& s, json&) { s["campaign"]["crew"][1] = json::array(); },
+       "config/trials.json: campaign.crew[1] needs at least 1 entries"},
+      {[](json&, json& c) { c["aid"]["restore"] = 0; }, "config/cargo.json: aid.restore must be at least 1"},
+  };
+  for (const Case& c : cases) {
+    json s = settings(), cargo_table = cargo();
+    c.spoil(s, cargo_table);
+    EXPECT_EQ(Plan::check_config(s, route(), cargo_table).value_or("(passed)"), c.line);
+  }
+}

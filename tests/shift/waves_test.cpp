@@ -157,12 +157,14 @@ TEST(Props, ReachingTheLine) {
     const char* event;  // "" for none
     std::string message;
     int64_t hammers;
+    double strength = 12.5;
   } cases[] = {
       {"gate", 0.5, 0.5, 0, "split", "", 2 + 3},
       {"gate", 0.5, -0.5, 0, "miss", "错过分裂门", 2},
       {"case", 0.5, 0.5, 0, "miss", "差 13 点破箱", 2},
       {"case", 0.5, 0.0, 0, "", "", 2},
       {"case", -0.5, 0.5, 0, "", "", 2},
+      {"case", 0.5, 0.5, 0, "", "", 2, 0.0},  // no strength left: nothing was missed
       {"rescue", 0.5, 0.5, 0, "miss", "金舱会再出现，换道砸锁", 2},
       {"rescue", 0.5, 0.5, 1, "miss", "救援失败，结算时可重试", 2},
   };
@@ -171,7 +173,7 @@ TEST(Props, ReachingTheLine) {
     m->shot_cd = 99;
     m->lane = m->aim = c.lane;
     m->attempt = c.attempt;
-    PropPtr p = m->block(c.type, c.x, 0.0605, 12.5, 3);
+    PropPtr p = m->block(c.type, c.x, 0.0605, c.strength, 3);
     m->tick(Trial::STEP);
     EXPECT_TRUE(p->dead) << c.type;
     EXPECT_EQ(m->hammers, c.hammers) << c.type << " " << c.lane;
