@@ -331,6 +331,13 @@ void Deck::monster(const Walker& e) {
   } else if (e.action == "release") {
     squash += 0.143 * (1 - S(0, 0.31, e.phase));
   }
+  // The ink caster swells and shivers while it winds up.
+  if (e.ink && race->ink.caster && race->ink.caster->uid == e.uid) {
+    const double q = std::isfinite(race->ink.charge) ? race->ink.charge : 0.0;
+    w *= 1 + 0.22 * q;
+    squash *= 1 - 0.13 * std::sin(M_PI * q);
+    roll += 0.048 * std::sin(10 * M_PI * q);
+  }
 
   const double fl = std::clamp(std::isfinite(e.flash) ? e.flash / 0.074 : 0.0, 0.0, 1.0);
   const double kick = S(0, 0.19, age) * (1 - S(0.32, 0.85, age));
@@ -448,7 +455,11 @@ void Deck::projectiles() {
   Color plain = GOLD;
   if (race->homing) plain = hex("64ffc6");
   if (race->part == "garden") plain = hex("76baff");
-  const Color hot = hex("ff583a");
+  Color hot = hex("ff583a");
+  if (race->forge.active) {
+    plain = race->forge.color;
+    hot = race->forge.color.lerp(hex("ff8735"), 0.48f);
+  }
   const Rect bounds = frame.grow(160);
 
   for (const HammerPtr& ap : race->shots) {

@@ -315,6 +315,59 @@ TEST_F(DeckTest, MissingMonsterSheetDrawsTheRestOfTheNight) {
   EXPECT_GT(board->draw_list().size(), 100u);
 }
 
+TEST_F(DeckTest, InkCasterSwellsWithItsChargeAndGlowsHot) {
+  auto caster = walker(0.5f, 0.5f, 5, 7);
+  caster->ink = true;
+  caster->gait = 0;
+  race().enemies = {caster};
+  auto mesh = [&] {
+    frame();
+    int m = first([&](const DrawCmd& c) { return is_monster(c); });
+    return m < 0 ? nullptr : &board->draw_list()[size_t(m)];
+  };
+  auto size = [](const DrawCmd* c) { return std::sqrt(std::fabs(c->mesh_xf.a * c->mesh_xf.d - c->mesh_xf.b * c->mesh_xf.c)); };
+  const DrawCmd* idle = mesh();
+  ASSERT_TRUE(idle);
+  const float rest = size(idle);
+  EXPECT_NEAR(idle->color.r, 2.5f, 1e-4) << "the caster's tint is passed unclamped";
+  race().ink.caster = caster;
+  race().ink.charge = 0.5;
+  const DrawCmd* winding = mesh();
+  ASSERT_TRUE(winding);
+  EXPECT_NEAR(size(winding) / rest, 1.11f, 1e-3) << "w grows by 22 % of the charge";
+  // Another walker is not the caster, whatever the model's caster is doing.
+  auto other = walker(0.5f, 0.5f, 5, 8);
+  other->ink = true;
+  other->gait = 0;
+  race().enemies = {other};
+  EXPECT_NEAR(size(mesh()) / rest, 1.0f, 1e-3);
+}
+
+TEST_F(DeckTest, AnActiveGearPathColoursItsHammers) {
+  // The side arc of a plain hammer (9 points at width 2.45) carries its colour.
+  auto side_arc = [](const DrawCmd& c) { return c.kind == DrawKind::Arc && c.segments == 8 && c.width == 2.45f; };
+  auto plain = hammer(0.3f, 0.2f), hot = hammer(-0.3f, 0.2f);
+  hot->blast = true;
+  race().shots = {plain, hot};
+  race().forge.active = true;
+  race().forge.color = Color::hex("40a0ff");
+  frame();
+  std::vector<Color> seen;
+  for (const DrawCmd& c : board->draw_list())
+    if (side_arc(c)) seen.push_back(c.color);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0], Color::hex("40a0ff").with_alpha(0.88f));
+  EXPECT_EQ(seen[1], Color::hex("40a0ff").lerp(Color::hex("ff8735"), 0.48f).with_alpha(0.88f));
+  race().forge.active = false;
+  frame();
+  seen.clear();
+  for (const DrawCmd& c : board->draw_list())
+    if (side_arc(c)) seen.push_back(c.color);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0], Deck::GOLD.with_alpha(0.88f));
+  EXPECT_EQ(seen[1], Color::hex("ff583a").with_alpha(0.88f));
+}
+
 TEST_F(DeckTest, HammerRadiusBounds) {
   Hammer a;
   for (int tier = 0; tier <= 3; ++tier)

@@ -17,7 +17,8 @@ void on_map(Quorvane& root, int from, int to, const std::vector<int>& won) {
   if (root.actor) root.actor->visible = false;
   for (int i : won) root.globe->set_won(i - 1, true);
   root.globe->choose(from - 1, true);
-  if (to != from) root.globe->choose(to - 1);
+  // Through the root, so the station card below the globe shows the same station.
+  root.select_level(to);
 }
 
 ScenarioEntry globe_entry("globe", Scenario{[](Quorvane& root) { on_map(root, 1, 1, {2, 3}); }, 2});
