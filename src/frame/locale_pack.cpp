@@ -233,6 +233,7 @@ void file_rule(Table& t, const Rule* rule) {
     case Token::NUMBER:
     case Token::REAL: t.buckets[DIGITS].push_back(rule); break;
     case Token::BONUS:
+      // Its first character '{' never begins a line; file it where its matches begin.
       t.buckets[DIGITS].push_back(rule);
       t.buckets[U'+'].push_back(rule);
       break;

@@ -44,7 +44,8 @@ std::optional<std::string> Quorvane::startup() {
   if (!playback) read_save();
   const json& sd = *save_data;
   set_lang(jstr(sd, "language", "zh"));
-  voice_lang = jstr(sd, "voice_language", Lang::lang());
+  // Only a missing key takes the text language; any other value that is not one of the three is Chinese.
+  voice_lang = sd.contains("voice_language") ? jstr(sd, "voice_language") : Lang::lang();
   if (std::find(std::begin(locales), std::end(locales), voice_lang) == std::end(locales)) voice_lang = "zh";
   voice_gain = jnum(sd, "speech_gain", 1.0, 0.0, 1.0);
   subtitles = jbool(sd, "subtitles", true);
@@ -360,6 +361,7 @@ void Quorvane::finish_intro() {
     persist();
   }
   state = "title";
+  actor->visible = true;
   actor->self_modulate = WHITE;
   control = -1;
 }

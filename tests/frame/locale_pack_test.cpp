@@ -54,7 +54,8 @@ TEST_F(LocalePackTest, GameTablePatterns) {
       {"先去第 09 站收集新信号。", "Collect new signals at Station 09 first.",
        "先に第09ステーションで新しい信号を集めよう。"},
       {"05   月面巡逻 · 05", "05 Moon Patrol · 05", "05 月面パトロール・05"},
-      {"难度  Normal", "Difficulty Normal", "難易度 Normal"},
+      {"难度  普通", "Normal mode", "難易度ノーマル"},  // the difficulty button's short form
+      {"难度  ", "Difficulty", "難易度"},
       {"先救阿栗，修好机修间    ·    新站首胜点亮信号",
        "Rescue Ali, fix the repair bay · First wins at new stations light signals",
        "まずアリを救って整備室を直そう · 新ステーション初勝利で信号点灯"},

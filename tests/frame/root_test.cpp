@@ -215,6 +215,10 @@ TEST_F(RootTest, LanguageOutsideTheThreeIsChinese) {
   auto root = started(false);
   EXPECT_EQ(Lang::lang(), "zh");
   EXPECT_EQ(root->voice_lang, "zh");
+  // A voice language that is there but not a text is outside the three too, not a missing key.
+  std::ofstream(files::user_path("rescue.json")) << R"({"language": "ja", "voice_language": 2})";
+  EXPECT_EQ(started(false)->voice_lang, "zh");
+  Lang::set_lang("zh");
   EXPECT_DOUBLE_EQ(Quorvane::gain_db(0), -80);
   EXPECT_NEAR(Quorvane::gain_db(0.5), -6.0206, 1e-4);
 }

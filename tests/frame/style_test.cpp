@@ -60,6 +60,24 @@ TEST_F(StyleTest, ChineseIsNeverFitted) {
   EXPECT_EQ(kit.fit_text("日本語", 270, 50, 30, 0).font, Style::Intl());
 }
 
+// The pages' anchors that the fitting keys on; they apply to translated text only.
+TEST_F(StyleTest, PositionalLimitsOfTranslatedText) {
+  const std::string zh = "白天造飞锤，夜里救伙伴，回家建城堡！";
+  ASSERT_NE(Lang::localize(zh), zh);
+  struct Case { float x, y, fs; int align; float limit; } cases[] = {
+      {360, 180, 18, 0, 283}, {315, 676, 25, 0, 382}, {315, 300, 18, 0, 388}, {119, 835, 19, 0, 73},
+      {61, 400, 18, 0, 91},   {85, 42, 19, 0, 75},    {200, 700, 16, 0, 79},  {43, 244, 18, -1, 334},
+      {132, 500, 16, -1, 360}, {165, 500, 18, -1, 301}, {229, 500, 18, -1, 261},
+  };
+  for (auto c : cases)
+    EXPECT_FLOAT_EQ(kit.fit_text(zh, c.x, c.y, c.fs, c.align).limit, c.limit) << c.x << "," << c.y;
+  // Untranslated text at an anchor keeps the plain limit; the night's left column only when translated.
+  EXPECT_FLOAT_EQ(kit.fit_text(LONG, 61, 400, 18, 0).limit, 98);
+  kit.state = "live";
+  EXPECT_FLOAT_EQ(kit.fit_text(zh, 40, 400, 18, -1).limit, 83);
+  EXPECT_FLOAT_EQ(kit.fit_text(LONG, 40, 400, 18, -1).limit, 488);
+}
+
 TEST_F(StyleTest, StateLimitsApplyWithoutTranslation) {
   kit.state = "bench";
   EXPECT_FLOAT_EQ(kit.fit_text(LONG, 200, 411.2f, 18, -1).limit, 383);
