@@ -170,25 +170,37 @@ TEST(ConfigCheck, ARefusedFileLeavesTheTableInUse) {
 
 TEST(ConfigCheck, TheVerifierStopsOnABrokenRuleFile) {
   namespace fs = std::filesystem;
-  fs::path dir = fs::path(::testing::TempDir()) / "qv_replay_config";
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  for (const char* name : {"trials.json", "moon_route.json", "orbit.json"})
-    fs::copy_file(std::string(QV_SOURCE_DIR) + "/data/config/" + name, dir / name);
-  json forge = data_file("forge.json");
-  forge["bosses"]["2"]["inhale"] = 0;
-  std::ofstream(dir / "forge.json") << forge.dump();
-  std::ofstream(dir / "ticket.json") << R"({"day": 1, "trace": {"choice": 0, "frames": [0], "lane": 0}})";
+  struct Case {
+    const char* file;
+    std::function<void(json&)> spoil;
+    std::string line;
+  } cases[] = {
+      {"forge.json", [](json& f) { f["bosses"]["2"]["inhale"] = 0; },
+       "quorvane-replay: config/forge.json: bosses.2.inhale must be above 0\n"},
+      {"trials.json", [](json& s) { s["rage"]["max"] = 0; },
+       "quorvane-replay: config/trials.json: rage.max must be above 0\n"},
+  };
+  for (const Case& c : cases) {
+    fs::path dir = fs::path(::testing::TempDir()) / "qv_replay_config";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    for (const char* name : {"trials.json", "moon_route.json", "cargo.json", "forge.json", "orbit.json"}) {
+      json f = data_file(name);
+      if (std::string(name) == c.file) c.spoil(f);
+      std::ofstream(dir / name) << f.dump();
+    }
+    std::ofstream(dir / "ticket.json") << R"({"day": 1, "trace": {"choice": 0, "frames": [0], "lane": 0}})";
 
-  std::string cmd =
-      std::string(QV_REPLAY) + " --config " + dir.string() + " " + (dir / "ticket.json").string() + " 2>&1";
-  std::string out;
-  FILE* p = popen(cmd.c_str(), "r");
-  ASSERT_TRUE(p);
-  char buf[512];
-  while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-  int status = pclose(p);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
-  EXPECT_EQ(out, "quorvane-replay: config/forge.json: bosses.2.inhale must be above 0\n");
-  fs::remove_all(dir);
+    std::string cmd =
+        std::string(QV_REPLAY) + " --config " + dir.string() + " " + (dir / "ticket.json").string() + " 2>&1";
+    std::string out;
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_TRUE(p);
+    char buf[512];
+    while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+    int status = pclose(p);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
+    EXPECT_EQ(out, c.line);
+    fs::remove_all(dir);
+  }
 }

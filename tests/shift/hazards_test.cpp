@@ -132,6 +132,79 @@ TEST(NightMods, StationNightsAndDrafts) {
   EXPECT_EQ(lapsed.next, 1);  // the milestone's latest time has passed
 }
 
+// The special nights of the shipped file, found by kind; times are taken from their windows.
+TEST(NightMods, SpecialNightWindows) {
+  Overtime::use_file(std::string(QV_SOURCE_DIR) + "/data/config/overtime.json");
+  auto station = [](const std::string& kind) {
+    for (auto& [key, night] : jget(Overtime::config(), "nights").items())
+      if (jstr(night, "kind") == kind) return std::stoll(key);
+    return 0ll;
+  };
+  auto window = [](const Overtime& o, size_t i) {
+    return std::pair{to_num(o.night["t"][i][0]), to_num(o.night["t"][i][1])};
+  };
+  {  // the truck pays once, after `need` seconds spent on its side
+    auto m = bare();
+    Overtime o;
+    o.setup(station("truck"), 1);
+    auto [start, end] = window(o, 0);
+    double need = jnum(o.night, "need");
+    ASSERT_LT(need, end - start);
+    for (m->t = start - 1.0; m->t < end; m->t += Trial::STEP) {
+      m->lane = 0.5 * double(o.cart_dir);
+      o.on_step(*m, Trial::STEP);
+      if (m->t < start) {
+        EXPECT_FALSE(o.active);
+      }
+    }
+    EXPECT_TRUE(o.paid);
+    ASSERT_EQ(count(*m, "truck_done"), 1);
+    EXPECT_EQ(std::get<int64_t>(find(*m, "truck_done")->data), jint(o.night, "bonus"));
+    EXPECT_NEAR(o.cart_meter, need, 0.02);
+  }
+  {  // a rebel strikes its nearest neighbour in its own lane, then rests for `gap`
+    auto m = bare();
+    Overtime o;
+    o.setup(station("rebel"), 1);
+    auto far = put(*m, 0.5, 0.9, 10), rebel = put(*m, 0.5, 0.5, 10), victim = put(*m, 0.55, 0.6, 10);
+    m->t = window(o, 0).first + 0.5;
+    double energy = m->energy;
+    o.on_step(*m, Trial::STEP);
+    EXPECT_EQ(o.hat, rebel->uid);
+    EXPECT_DOUBLE_EQ(rebel->stun, 0.72);
+    EXPECT_DOUBLE_EQ(victim->hp, 10 - 10 * jnum(o.night, "damage"));
+    EXPECT_DOUBLE_EQ(far->hp, 10);
+    EXPECT_DOUBLE_EQ(m->energy, energy + jnum(o.night, "charge"));
+    EXPECT_DOUBLE_EQ(o.rebel_timer, m->t + jnum(o.night, "gap"));
+    victim->dead = true;
+    far->dead = true;
+    m->t = o.rebel_timer;
+    o.on_step(*m, Trial::STEP);  // nobody to strike: try again shortly
+    EXPECT_DOUBLE_EQ(o.rebel_timer, m->t + 0.24);
+  }
+  {  // entering a window posts its message: a memo's own note, else the night's title
+    auto m = bare();
+    Overtime memo, out;
+    memo.setup(station("memo"), 1);
+    out.setup(station("out"), 1);
+    for (size_t i = 0; i < memo.night["t"].size(); ++i) {
+      m->t = window(memo, i).first + 0.5;
+      memo.on_step(*m, Trial::STEP);
+      EXPECT_EQ(memo.take_message("en"), to_str(memo.night["notes"][i][1]));
+      memo.on_step(*m, Trial::STEP);
+      EXPECT_FALSE(memo.has_message());  // once per window
+    }
+    auto [start, end] = window(out, 0);
+    m->t = start + 0.5;
+    out.on_step(*m, Trial::STEP);
+    EXPECT_EQ(out.take_message("zh"), to_str(out.night["title"][0]));
+    double shade = jnum(out.night, "shade");
+    EXPECT_DOUBLE_EQ(out.blackout((start + end) / 2), shade);
+    EXPECT_DOUBLE_EQ(out.blackout(start + 0.35), shade * 0.5);  // fading in over 0.7 s
+    EXPECT_DOUBLE_EQ(out.blackout(end), 0.0);
+  }
+}
+
 TEST(Loot, BundlesAlloyAndPopUps) {
   ASSERT_EQ(Salvage::use_config(json::parse(R"J({"kills_per_bundle": 2, "metal_every": 2, "gold_value": 3,
     "metal_value": 1, "tractor_level": 1, "gold_bonus_every": 2, "bonus_level": 1, "bonus_every": 1,

@@ -97,6 +97,116 @@ TEST_F(Daily, TaskRotationChecksAndRails) {
   }
 }
 
+// The timed checks of the task kinds, judged in the step that reaches a check time.
+TEST_F(Daily, TimedChecksCreditByKind) {
+  struct Case {
+    const char* kind;
+    int64_t stand;  // the heroine's side at the check; the rail is +1
+    int burst_at;   // step of a burst (-1 none), counted from the start of the case
+    int leak_at;    // step of a leak (-1 none)
+    bool success;
+  };
+  for (Case c : {Case{"wind", 1, -1, -1, true}, Case{"wind", -1, -1, -1, false}, Case{"haul", 1, -1, -1, true},
+                 Case{"haul", -1, -1, -1, false}, Case{"guard", -1, -1, -1, true}, Case{"guard", 1, -1, 10, false},
+                 Case{"charge", -1, 10, -1, true}, Case{"charge", 1, -1, -1, false},
+                 Case{"charge", 1, 40, -1, false}}) {  // a burst after the check time is too late for it
+    auto m = Orbit::exercise(settings, route, 20000);
+    json& d = m->mission["daily"];
+    d["kind"] = c.kind;
+    d["times"] = {m->t + 0.5, m->t + 30.0};
+    d["rails"] = {1, 1};
+    m->lane = m->aim = 0.5 * double(c.stand);
+    int64_t hp = m->hp;
+    double energy = 0;
+    int checked_at = -1;
+    for (int k = 0; k < 60 && m->result.empty(); ++k) {
+      if (k == c.burst_at) m->blasts += 1;
+      if (k == c.leak_at) m->leaks += 1;
+      energy = m->energy;
+      m->events.clear();
+      Orbit::tick(*m);
+      if (checked_at >= 0 || jint(d, "idx") == 0) continue;
+      checked_at = k;  // the step that reached the first check time
+      EXPECT_DOUBLE_EQ(jnum(d, "flash"), 0.72) << c.kind;
+      EXPECT_EQ(jbool(d, "success"), c.success) << c.kind << " standing " << c.stand;
+      EXPECT_EQ(d["total"], c.success ? 1 : 0) << c.kind;
+      bool hit = std::string(c.kind) == "wind" && !c.success;
+      EXPECT_EQ(m->hp, hit ? hp - 1 : hp) << c.kind;
+      EXPECT_EQ(test::find(*m, "ouch") != nullptr, hit) << c.kind;
+      if (std::string(c.kind) == "haul") {
+        EXPECT_EQ(m->energy > energy, c.success) << c.kind;
+      }
+    }
+    EXPECT_TRUE(checked_at == 29 || checked_at == 30) << c.kind << " checked at step " << checked_at;
+    EXPECT_EQ(d["idx"], 1) << c.kind;          // the second check lies beyond the steps run
+    EXPECT_FALSE(jbool(d, "pass")) << c.kind;  // a late burst does not carry over to the next check
+  }
+}
+
+TEST_F(Daily, RescueDaysTurnTheListedRowsCrateIntoAPod) {
+  int64_t day = 20000;
+  while (Orbit::task(day)[4] != "rescue") ++day;
+  auto m = Orbit::exercise(settings, route, day);
+  const json& routes = Orbit::config()["routes"];
+  int64_t first = to_int(routes["rescue_at"][0]);
+  bool sos = false;
+  while (!sos && m->result.empty() && m->t < 200) {
+    int64_t before = m->step;
+    m->aim = -0.5;
+    m->hp = 99;  // kept alive: only the rows matter here
+    m->events.clear();
+    Orbit::tick(*m);
+    sos = test::find(*m, "sos") != nullptr;
+    if (sos) {
+      EXPECT_EQ(before, first);
+      EXPECT_EQ(std::get<std::string>(test::find(*m, "sos")->data), "小火苗");
+    }
+  }
+  ASSERT_TRUE(sos) << "t " << m->t << " result " << m->result << " step " << m->step << " props " << m->props.size();
+  ASSERT_TRUE(m->target_pod);
+  EXPECT_EQ(m->target_pod->type, "rescue");
+  EXPECT_DOUBLE_EQ(m->target_pod->hp, to_num(routes["locks"][0]));
+}
+
+TEST_F(Daily, AWindCheckFailedOnTheLastShieldBreaches) {
+  auto m = Orbit::exercise(settings, route, 20000);
+  json& d = m->mission["daily"];
+  d["kind"] = "wind";
+  d["times"] = {m->t + 0.1};
+  d["rails"] = {1};
+  m->lane = m->aim = -0.5;
+  m->hp = 1;
+  for (int k = 0; k < 10 && m->result.empty(); ++k) Orbit::tick(*m);
+  EXPECT_EQ(m->result, "breach");
+  EXPECT_EQ(d["idx"], 1);
+  EXPECT_FALSE(jbool(d, "success"));
+  EXPECT_EQ(d["total"], 0);
+}
+
+TEST_F(Daily, ScoreAddsTheTaskAndOnlyAWinAddsClearAndShields) {
+  const json& cfg = Orbit::config();
+  struct Case {
+    const char* result;
+    int64_t total;
+  };
+  for (Case c : {Case{"breach", 0}, Case{"timeout", 99}, Case{"win", 1}}) {
+    auto m = Orbit::exercise(settings, route, 20000);
+    json& d = m->mission["daily"];
+    const json& task = d["task"];
+    int64_t target = to_int(task[6]), per = to_int(task[7]);
+    int64_t total = c.total == 99 ? target : c.total;
+    d["total"] = total;
+    m->points = 400;
+    m->longest = 12;
+    m->hp = 2;
+    m->result = c.result;
+    double want = 400 + jnum(cfg, "combo") * 12 + double(total * per);
+    if (total >= target) want += jnum(jget(cfg, "routes"), "bonus");
+    if (std::string(c.result) == "win") want += jnum(cfg, "clear") + jnum(cfg, "shield") * 2;
+    EXPECT_EQ(Orbit::mark(*m), int64_t(std::trunc(want))) << c.result;
+  }
+}
+
 TEST_F(Daily, ReplayRepeatsARecordedRunAndRefusesTampering) {
   std::string hash;
   int64_t score = 0;
@@ -143,6 +253,8 @@ TEST_F(Daily, TheVerifierToolAgreesAndRefusesBrokenTickets) {
   broken["choice"] = "evolve";
   std::ofstream(bad) << json{{"day", 20002}, {"trace", broken}}.dump();
   std::ofstream(junk) << "{\"day\": 1, \"frames\": [1, 2";
+  std::string far_day = dir + "/qv_far_day.json";  // the one day without a positive counterpart
+  std::ofstream(far_day) << "{\"day\": -9223372036854775808, \"trace\": " << trace.dump() << "}";
 
   std::string tool = std::string(QV_REPLAY) + " --config " + CONFIG + " ";
   int code = 0;
@@ -152,9 +264,12 @@ TEST_F(Daily, TheVerifierToolAgreesAndRefusesBrokenTickets) {
   EXPECT_EQ(out["hash"], hash);
   EXPECT_TRUE(out.contains("kills") && out.contains("longest") && out.contains("result"));
 
-  for (const std::string& f : {bad, junk, dir + "/qv_missing.json"}) {
+  for (const std::string& f : {bad, junk, far_day, dir + "/qv_missing.json"}) {
     std::string err = run(tool + f + " 2>&1", code);
     EXPECT_NE(code, 0) << f;
     EXPECT_NE(err.find("quorvane-replay: "), std::string::npos) << err;
+    if (f == far_day) {
+      EXPECT_NE(err.find("\"day\" is out of range"), std::string::npos) << err;
+    }
   }
 }

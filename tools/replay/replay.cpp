@@ -5,7 +5,7 @@
 //
 // TRACE.json is a ticket {"day": N, "trace": {"choice", "frames", "lane"}} or
 // the trace itself with a "day" beside its keys. DIR holds trials.json,
-// moon_route.json, forge.json and orbit.json (default: the data tree beside
+// moon_route.json, cargo.json, forge.json and orbit.json (default: the data tree beside
 // this program). Prints one JSON object:
 //   {"day", "result", "win", "score", "kills", "longest", "hash"}
 // A malformed or refused trace prints "quorvane-replay: <reason>" on stderr
@@ -19,6 +19,7 @@
 
 #include "daily/orbit.h"
 #include "platform/json_util.h"
+#include "shift/flight_plan.h"
 #include "shift/forge.h"
 #include "shift/state_hash.h"
 
@@ -80,10 +81,14 @@ int main(int argc, char** argv) {
   if (trace_path.empty()) return fail(2, "usage: quorvane-replay [--config DIR] TRACE.json");
 
   std::string why;
-  json settings, route, forge, orbit;
+  json settings, route, cargo, forge, orbit;
   if (!load_config(config_dir, "trials.json", settings, why) || !load_config(config_dir, "moon_route.json", route, why) ||
-      !load_config(config_dir, "forge.json", forge, why) || !load_config(config_dir, "orbit.json", orbit, why))
+      !load_config(config_dir, "cargo.json", cargo, why) || !load_config(config_dir, "forge.json", forge, why) ||
+      !load_config(config_dir, "orbit.json", orbit, why))
     return fail(2, why);
+  // The same checks as the game's start-up: a broken stage table is refused, not re-run.
+  if (auto fault = Plan::check_config(settings, route, cargo)) return fail(2, *fault);
+  Trial::use_cargo(cargo);
   for (const std::string& fault : {Forge::use_config(forge), Orbit::use_config(orbit)})
     if (!fault.empty()) return fail(2, fault);
 
@@ -95,7 +100,9 @@ int main(int argc, char** argv) {
   if (!doc.contains("day")) return fail(1, "the ticket has no \"day\"");
   const json& day = doc["day"];
   if (!day.is_number_integer() && !day.is_number_unsigned()) return fail(1, "\"day\" is not an integer");
-  if ((day.is_number_unsigned() && day.get<uint64_t>() > 100000000u) || std::llabs(day.get<int64_t>()) > 100000000)
+  // Compared without abs(): the most negative 64-bit day has no positive counterpart.
+  if (day.is_number_unsigned() ? day.get<uint64_t>() > 100000000u
+                               : day.get<int64_t>() < -100000000 || day.get<int64_t>() > 100000000)
     return fail(1, "\"day\" is out of range");
   int64_t d = day.get<int64_t>();
   const json& trace = doc.contains("trace") ? doc["trace"] : doc;
