@@ -236,7 +236,7 @@ class Quorvane : public Deck {
   void cue(const std::string& key, double db = -10, double pitch = 1, double interval = 0);
   void silence();
   void notify(const std::string& text, Color c, double time);
-  void emit(const std::string& type, Vec2 at, Color c, double r, double span, Vec2 dest = {});
+  void emit(const std::string& type, Vec2 at, Color c, double r, double span, ParticleDest dest = {});
   // The unseeded generator of presentation and campaign seeds; never the model's.
   static Pcg32& fx_rng();
 

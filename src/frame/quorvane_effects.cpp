@@ -98,7 +98,7 @@ void Quorvane::notify(const std::string& text, Color c, double time) {
   notice_time = time;
 }
 
-void Quorvane::emit(const std::string& type, Vec2 at, Color c, double r, double span, Vec2 dest) {
+void Quorvane::emit(const std::string& type, Vec2 at, Color c, double r, double span, ParticleDest dest) {
   if (feedback.size() >= FEEDBACK_CAP) feedback.erase(feedback.begin());
   double spin = fx_rng().unit() * TAU;
   feedback.push_back({type, at, dest, c, 0, span, r, spin < TAU ? spin : 0});
@@ -213,7 +213,7 @@ void Quorvane::effects() {
     } else if (k == "form") {
       cue("repair", -7);
       if (num_of(ev.data) == 3) cue("ion24", -8);
-      emit("join", p, hue, 42, 0.48);
+      emit("join", p, hue, 42, 0.48, std::string("fly"));
       shift = 1;
       small_flash = 0.21;
     } else if (k == "ready") {
@@ -260,7 +260,8 @@ void Quorvane::effects() {
     } else if (k == "split") {
       cue("rescue", -7);
       int n = std::min(int(num_of(ev.data)), 4);
-      for (int j = 0; j < n; ++j) emit("join", p + Vec2{float((j - 1.5) * 27), 0}, AQUA, 40, 0.34 + 0.045 * j);
+      for (int j = 0; j < n; ++j)
+        emit("join", p + Vec2{float((j - 1.5) * 27), 0}, AQUA, 40, 0.34 + 0.045 * j, std::string("fly"));
     } else if (k == "loot") {
       cue("hire25", -15, 1.1, 1.48);
       notify(text_of(ev.data), hue, 1.17);

@@ -18,9 +18,14 @@ class Trial;
 // Texture table key: a name, or a monster cell index 0..8.
 using TexKey = std::variant<int, std::string>;
 
+// Where a particle goes: a beam's end point or a shard's drift over its life (a
+// point), a join's icon key, or nothing for the others.
+using ParticleDest = std::variant<std::monostate, Vec2, std::string>;
+
 struct Particle {
   std::string type;  // spark, burst, beam, shard, join
-  Vec2 at, dest;
+  Vec2 at;
+  ParticleDest dest;
   Color c;
   double age = 0, span = 0, r = 0, spin = 0;
 };

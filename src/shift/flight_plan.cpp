@@ -390,8 +390,24 @@ std::optional<std::string> FlightPlan::check_config(const json& s, const json& r
     c.numbers(jget(shifts, "assist"), "shifts.assist", 3);
     c.numbers(jget(shifts, "boss_shell"), "shifts.boss_shell", chapters);
     c.numbers(jget(shifts, "chapter_pack"), "shifts.chapter_pack", chapters);
-    if (c.object(jget(shifts, "duels"), "shifts.duels"))
-      c.numbers(jget(jget(shifts, "duels"), "high_tide"), "shifts.duels.high_tide", chapters);
+    const json& duels = jget(shifts, "duels");
+    if (c.object(duels, "shifts.duels")) {
+      c.numbers(jget(duels, "high_tide"), "shifts.duels.high_tide", chapters);
+      // The guards' values have defaults; what is given must be usable, and the two
+      // that divide a phase step must be above 0.
+      const json& guards = jget(duels, "guards");
+      if (!guards.is_null() && c.object(guards, "shifts.duels.guards")) {
+        for (const char* key : {"block", "temper"})
+          if (guards.contains(key)) c.numbers(guards[key], std::string("shifts.duels.guards.") + key, 1);
+        for (const char* key : {"hard_bonus", "frenzy", "mitigation", "break_stun", "priming_depth", "while_priming",
+                                "rock_boost", "roar_limit", "roar_push", "ram_speed"})
+          if (guards.contains(key)) c.number(guards[key], std::string("shifts.duels.guards.") + key);
+        for (const char* key : {"priming_time", "enrage"})
+          if (guards.contains(key)) c.above(guards[key], std::string("shifts.duels.guards.") + key, 0);
+      }
+      const json& traits = jget(duels, "traits");
+      if (!traits.is_null()) c.object(traits, "shifts.duels.traits");
+    }
     c.numbers_in(shifts, "shifts.", {"core_bonus", "path_bonus", "up_bonus", "bonus_roll", "break_rate"});
     const json& weak = jget(shifts, "weak");
     if (c.object(weak, "shifts.weak")) {

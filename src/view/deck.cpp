@@ -628,9 +628,10 @@ void Deck::arcs() {
         gem(at_, 1.3f * rho * v, MILK.with_alpha(v), spin, 9);
       }
     } else if (f.type == "beam") {
-      if (!finite(f.dest) || dist(f.dest, at_) <= 1) continue;
-      if (distant && f.dest.y < far_line && r <= 4) {
-        line(at_, f.dest, f.c.with_alpha(v), r);
+      const Vec2* end = std::get_if<Vec2>(&f.dest);
+      if (!end || !finite(*end) || dist(*end, at_) <= 1) continue;
+      if (distant && end->y < far_line && r <= 4) {
+        line(at_, *end, f.c.with_alpha(v), r);
         continue;
       }
       const int segs = r > 4 ? 9 : 4;
@@ -639,25 +640,26 @@ void Deck::arcs() {
       pts_.assign(1, at_);
       for (int i = 1; i < segs; ++i) {
         float u = float(i) / segs;
-        Vec2 q = at_ + (f.dest - at_) * u;
+        Vec2 q = at_ + (*end - at_) * u;
         q.x += (bend + 7 * std::sin(4 * PI * u + spin + wiggle)) * std::sin(PI * u);
         pts_.push_back(q);
       }
-      pts_.push_back(f.dest);
+      pts_.push_back(*end);
       draw_polyline(pts_, f.c.with_alpha(0.27f * v), 2.2f * r, true);
       draw_polyline(pts_, f.c.with_alpha(0.88f * v), r, true);
       draw_polyline(pts_, MILK.with_alpha(v), 0.32f * r, true);
     } else if (f.type == "shard") {
-      if (!finite(f.dest)) continue;
-      Vec2 q = at_ + f.dest * L + Vec2{0, 93 * L * L};
+      const Vec2* drift = std::get_if<Vec2>(&f.dest);
+      if (!drift || !finite(*drift)) continue;
+      Vec2 q = at_ + *drift * L + Vec2{0, 93 * L * L};
       Vec2 h = unit(spin + 7 * L) * r;
       quad(q - h, q + perp(h) * 0.44f, q + h, q - perp(h) * 0.63f, f.c.with_alpha(std::min(1.0f, v + 0.1f)));
     } else if (f.type == "join") {
       Vec2 home = race ? project({float(race->lane), 0}) : at_;
       Vec2 q = at_ + (home - at_) * (L * L) - Vec2{0, 86 * std::sin(PI * L)};
       glow(q, 34, f.c);
-      // Every join the game emits carries the thrown-hammer icon.
-      icon(device_icon(0, 0), q, 59, 2 * PI * L);
+      const std::string* key = std::get_if<std::string>(&f.dest);
+      icon(key ? *key : device_icon(0, 0), q, 59, 2 * PI * L);
     }
   }
 }

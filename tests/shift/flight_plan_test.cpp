@@ -189,6 +189,12 @@ TEST(PlanConfig, RarelyReadKeysAreChecked) {
       {[](json& s, json&) { s["campaign"]["crew"][1] = json::array(); },
        "config/trials.json: campaign.crew[1] needs at least 1 entries"},
       {[](json&, json& c) { c["aid"]["restore"] = 0; }, "config/cargo.json: aid.restore must be at least 1"},
+      {[](json& s, json&) { s["shifts"]["duels"]["guards"]["enrage"] = 0; },
+       "config/trials.json: shifts.duels.guards.enrage must be above 0"},
+      {[](json& s, json&) { s["shifts"]["duels"]["guards"]["priming_time"] = -1; },
+       "config/trials.json: shifts.duels.guards.priming_time must be above 0"},
+      {[](json& s, json&) { s["shifts"]["duels"]["guards"]["mitigation"] = "0.3"; },
+       "config/trials.json: shifts.duels.guards.mitigation must be a number"},
   };
   for (const Case& c : cases) {
     json s = settings(), cargo_table = cargo();

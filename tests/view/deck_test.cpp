@@ -107,6 +107,7 @@ class DeckTest : public ::testing::Test {
     Particle f;
     f.type = type;
     f.at = at;
+    if (type == "beam" || type == "shard") f.dest = Vec2{};  // a beam's end, a shard's drift
     f.c = Color::rgb(0x33ff66);
     f.r = r;
     f.span = span;
@@ -295,8 +296,8 @@ TEST_F(DeckTest, BadRecordsNeverReachTheDrawListAsNaN) {
   race().props = {p, prop("rescue", float(NaN), 0.5f)};
   board->feedback = {particle("spark", {float(NaN), 3}, 5), particle("beam", {10, 10}, 5),
                      particle("burst", {100, 100}, NaN), particle("shard", {50, 50}, 8)};
-  board->feedback[1].dest = {float(NaN), 1};
-  board->feedback[3].dest = {float(NaN), 0};
+  board->feedback[1].dest = Vec2{float(NaN), 1};
+  board->feedback[3].dest = Vec2{float(NaN), 0};
   race().warning = NaN;
   race().danger = 1;
   frame();
@@ -423,6 +424,24 @@ TEST_F(DeckTest, SparkImpactsAreBudgetedAndDeadParticlesDrawNothing) {
                      particle("burst", {270, 500}, 50, 0.3, 0.3), particle("spark", {270, 500}, 50, 0.3, -0.1)};
   frame();
   EXPECT_EQ(board->draw_list().size(), empty);
+}
+
+TEST_F(DeckTest, AJoinCarriesTheIconItNames) {
+  TextureRef solar = tex("solar");
+  ASSERT_TRUE(solar);
+  auto drawn = [&](const TextureRef& t) {
+    return count([&](const DrawCmd& c) { return c.kind == DrawKind::TextureRect && c.texture == t; });
+  };
+  Particle named = particle("join", {270, 500}, 40);
+  named.dest = std::string("solar");
+  board->feedback = {named};
+  frame();
+  EXPECT_EQ(drawn(solar), 1);
+  board->feedback = {particle("join", {270, 500}, 40)};  // no key: the thrown-hammer icon
+  int hammers = drawn(fly);
+  frame();
+  EXPECT_EQ(drawn(fly), hammers + 1);
+  EXPECT_EQ(drawn(solar), 0);
 }
 
 TEST_F(DeckTest, BigBurstFansUpwardAtTheHeroinesEnd) {
