@@ -205,6 +205,7 @@ void Quorvane::lobby() {
 
 void Quorvane::home() {
   market.active = false;
+  if (daily.active) daily.leave(*this);
   state = "map";
   if (actor) {
     actor->visible = false;
@@ -233,6 +234,7 @@ void Quorvane::castle_view(const std::string& report) {
   control = -1;
   if (actor) actor->visible = false;
   cargo_msg = report;
+  castle.open(*this);
   cue("tap");
 }
 
@@ -255,6 +257,7 @@ void Quorvane::base_view(const std::string& report) {
   control = -1;
   if (actor) actor->visible = false;
   cargo_msg = report;
+  hab.open(*this);
   cue("tap");
 }
 
@@ -276,7 +279,10 @@ void Quorvane::workbench() {
 }
 
 void Quorvane::start(int idx) {
-  if (daily.active) return;
+  if (daily.active) {
+    if (!daily.busy) daily.start(*this, daily.rated);
+    return;
+  }
   select_level(level);
   if (shop.spent && !load_paid && !preview) {
     if (stock() == 0) return workbench();

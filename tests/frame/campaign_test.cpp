@@ -249,6 +249,47 @@ TEST_F(CampaignTest, TheBurstButtonExplainsAnEmptyMeter) {
   EXPECT_EQ(m.blasts, 0);
 }
 
+TEST_F(CampaignTest, TheSecondRunnerKeepsHerBurstToTheStationAndShocksAChain) {
+  root->daily_rules["ali"] = {{"unlock", 1},   {"max_targets", 2}, {"radius", 0.6},    {"shock", 0.25},
+                              {"duration", 9.5}, {"per_kill", 7},  {"per_loot", 3}, {"multiplier", 2.5}};
+  save()["stars_1"] = 1;
+  save()["ali"] = true;
+  root->town.lv = 1;
+  root->reload_map();
+  ASSERT_TRUE(root->ali_selected());
+  json shared = (*root->settings)["rage"];
+  root->select_level(1);
+  root->start(0);
+  ASSERT_TRUE(root->ali_active);
+  EXPECT_EQ(root->race->cfg["rage"]["duration"], 9.5);
+  EXPECT_EQ(root->race->cfg["rage"]["multiplier"], 2.5);
+  EXPECT_EQ((*root->settings)["rage"], shared) << "the runner's values never reach the shared settings";
+
+  Trial& m = *root->race;
+  auto foe = [&](float x, float y, bool big = false, bool dead = false) {
+    auto w = std::make_shared<Walker>();
+    w->p = {x, y};
+    w->hp = w->max = 100;
+    w->big = big;
+    w->dead = dead;
+    m.enemies.push_back(w);
+    return w;
+  };
+  m.enemies.clear();
+  auto boss = foe(0, 0.2f, true), gone = foe(0.1f, 0.2f, false, true), deep = foe(0.2f, 0.9f);
+  auto a = foe(0.3f, 0.3f), b = foe(-0.2f, 0.5f), c = foe(0.1f, 0.4f);
+  root->feedback.clear();
+  root->discharge();
+  EXPECT_DOUBLE_EQ(a->hp, 75);
+  EXPECT_DOUBLE_EQ(b->hp, 75);
+  for (auto& w : {boss, deep, c}) EXPECT_DOUBLE_EQ(w->hp, 100);  // the boss, too deep, over max_targets
+  ASSERT_EQ(root->feedback.size(), 2u);
+  EXPECT_EQ(root->feedback[0].at, root->project({float(m.lane), 0.05f}));
+  EXPECT_EQ(root->feedback[0].dest, ParticleDest(root->project({a->p.x, a->p.y})));
+  EXPECT_EQ(root->feedback[1].at, root->project({a->p.x, a->p.y})) << "each beam starts where the last one hit";
+  EXPECT_EQ(root->feedback[1].dest, ParticleDest(root->project({b->p.x, b->p.y})));
+}
+
 // A night played through the root's input path only, as the app shell delivers a player's
 // mouse and keys: GO on the map, steering by mouse drags, both drafts picked by pressing a
 // card or its number, the results page, and back on the map with the stars shown.
