@@ -462,6 +462,7 @@ void Quorvane::choose_runner(bool on) {
   persist();
   cue("perfect");
   state = "map";
+  control = -1;  // every screen change drops the drag
 }
 
 void Quorvane::discharge() {
