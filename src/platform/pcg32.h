@@ -28,6 +28,8 @@ class Pcg32 {
   int64_t range(int64_t lo, int64_t hi);
   double unit();
   double real(double lo, double hi);
+  // The internal state, for fingerprints of a run: equal positions draw equal numbers.
+  uint64_t position() const { return state_; }
 
  private:
   uint64_t state_ = 0;

@@ -24,10 +24,12 @@ void StateHash::add(const Trial& m) {
     i64(v);
   str(m.result);
   str(m.boss_hint);
+  i64(int64_t(m.rng.position()));
   for (const WalkerPtr& e : m.enemies) {
     i64(e->uid);
     pt(e->p);
-    for (double v : {e->hp, e->gait, e->v, e->pull, e->frost, e->frozen, e->stun, e->stagger, e->s, e->phase})
+    for (double v : {e->hp, e->gait, e->v, e->pull, e->frost, e->frozen, e->stun, e->stagger, e->s, e->phase,
+                     e->orig, e->free, e->trot})
       f64(v);
     i64(e->dead);
     i64(e->seal);
@@ -42,7 +44,9 @@ void StateHash::add(const Trial& m) {
   }
   for (const HammerPtr& s : m.shots) {
     pt(s->p);
-    for (double v : {s->delay, s->force, s->progress, s->duration, s->spin}) f64(v);
+    pt(s->from);
+    pt(s->to);
+    for (double v : {s->delay, s->force, s->progress, s->duration, s->spin, s->arc}) f64(v);
     i64(s->back);
     i64(s->jumps);
   }
