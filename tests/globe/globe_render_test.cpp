@@ -3,35 +3,15 @@
 // rendering only after a change.
 #include <cmath>
 
+#include "../render/gl_window.h"
 #include "globe_fixture.h"
-#include "platform/renderer.h"
-#include "platform/window.h"
 
 namespace qv::test {
 namespace {
 
 constexpr int W = 540, H = 960;
 
-struct Gl {
-  Window window;
-  Renderer renderer;
-  bool ok = false;
-};
-
-Gl& gl() {
-  static Gl* g = [] {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    auto* s = new Gl;
-    Window::Options o;
-    o.width = W;
-    o.height = H;
-    o.hidden = true;
-    o.vsync = false;
-    s->ok = s->window.open(o) && s->renderer.init();
-    return s;
-  }();
-  return *g;
-}
+Gl& gl() { return open_gl(W, H); }
 
 class Canvas : public CanvasItem {
  public:

@@ -3,38 +3,23 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <functional>
 #include <memory>
 
+#include "gl_window.h"
 #include "platform/canvas_item.h"
-#include "platform/renderer.h"
-#include "platform/window.h"
 
 namespace qv::test {
 
 constexpr int W = 256, H = 256;
 
-struct Gl {
-  Window window;
-  Renderer renderer;
-  bool ok = false;
-};
-
 inline Gl& gl() {
-  static Gl* g = [] {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);  // so the binary also runs outside ctest
-    auto* s = new Gl;
-    Window::Options o;
-    o.width = W;
-    o.height = H;
-    o.hidden = true;
-    o.vsync = false;
-    s->ok = s->window.open(o) && s->renderer.init();
-    if (!s->ok) ADD_FAILURE() << "no GL context: " << s->window.error();
+  static Gl& g = []() -> Gl& {
+    Gl& s = open_gl(W, H);
+    if (!s.ok) ADD_FAILURE() << "no GL context: " << s.window.error();
     return s;
   }();
-  return *g;
+  return g;
 }
 
 class Painter : public CanvasItem {
