@@ -568,7 +568,7 @@ void MarketView::report(Hud& h, const Market& m) {
   // the status line
   std::string status;
   Color sc = PALE;
-  if (m.preview) {
+  if (h.host && h.host->preview) {
     status = m.words("试战不计星", "Practice · no stars saved", "お試し・記録なし");
   } else if (!m.just_unlocked.empty()) {
     status = m.words("解锁！", "Unlocked! ", "解放！") + m.just_unlocked;
