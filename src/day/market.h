@@ -48,6 +48,8 @@ class MarketHost {
   // Writes the bench result record: a loaded kit never costs a spare part.
   virtual void market_load(const std::string& core, int first, int second, const std::string& path_id,
                            int quality) = 0;
+  // The first visit loads the figures', panels' and tools' pictures and sounds.
+  virtual void market_assets() {}
 };
 
 class Market {
@@ -169,8 +171,8 @@ class Market {
 
   // Reads and checks both files. An error names the file and key in one line.
   static std::optional<std::string> parse(const nlohmann::json& market, const nlohmann::json& cameo, Config& out);
-  // Loads data/config/market.json and cameo.json from the data tree; start-up stops on an error.
-  std::optional<std::string> load(const std::string& config_dir);
+  // Takes both files as the market's configuration; on an error nothing changes.
+  std::optional<std::string> configure(const nlohmann::json& market, const nlohmann::json& cameo);
 
   Config cfg;
   nlohmann::json raw = nlohmann::json::object();        // config/market.json as read
@@ -213,6 +215,7 @@ class Market {
   int kit = 0;
   std::vector<Ticket> returnees;
   bool active = false;
+  bool preview = false;  // this day is a preview: nothing is saved, no returnees
   bool ready = false;  // one-time asset loading done (kept across days)
 
   // --- Operations of the root ---
