@@ -60,6 +60,19 @@ Color mood_color(const Market& m, const Market::Guest& g) {
   return MV::BLUE;
 }
 
+// Left-aligned text fitted to a width like `fit`, then squeezed sideways when the
+// floor size is still too wide, for the small tiles where nothing may spill out.
+void tile_text(Hud& h, const std::string& t, float left, float y, float width, float size, Color c) {
+  float fs = MarketView::fit_size(t, width, size);
+  FontRef font = Lang::lang() == "zh" ? Style::Heavy() : Style::Intl();
+  float w = font ? font->string_width(Lang::localize(t), fs) : 0;
+  if (w <= width) return h.text(t, left, y, fs, c, 0, -1);
+  Transform2D before = h.draw_transform();
+  h.draw_set_transform_matrix(before * Transform2D::make({left, y}, 0, {width / w, 1}));
+  h.text(t, 0, 0, fs, c, 0, -1);
+  h.draw_set_transform_matrix(before);
+}
+
 void star_row(Hud& h, Vec2 p, int grade, float r) { h.lit_stars(p, std::clamp(grade, 0, 3), r); }
 
 // A rounded panel with a soft drop.
@@ -267,7 +280,7 @@ void MarketView::card(Hud& h, const Market& m, int seat) {
   const Market::Job& job = m.recipe(g);
   // top row: name, patience bar, seconds
   std::string name = (g.rush ? "! " : "") + m.guest_name(g);
-  h.text(name, r.x + 14, r.y + 20, 16, mood, 2, -1);
+  tile_text(h, name, r.x + 14, r.y + 20, 94, 16, mood);
   Rect bar{r.x + 112, r.y + 13, 94, 14};
   double frac = g.limit > 0 ? g.left / g.limit : 0;
   h.bar(bar, frac, mood);
@@ -288,8 +301,7 @@ void MarketView::card(Hud& h, const Market& m, int seat) {
   }
   h.glow(pic, 40, kind_tint(g.kind).with_alpha(0.6f));
   h.icon(job.art, pic, 62);
-  std::string product = m.words(job.name);
-  h.text(product, r.x + 86, r.y + 52, 19, MILK, 2, -1);
+  tile_text(h, m.words(job.name), r.x + 86, r.y + 52, r.w - 86 - 76, 19, MILK);
   // the description
   std::string desc;
   bool late_inspector = g.inspector && !m.inspection_on_time(g);
@@ -301,7 +313,7 @@ void MarketView::card(Hud& h, const Market& m, int seat) {
     desc = m.words("连单任务", "Streak", "連続注文");
   else
     desc = m.words(job.effect);
-  h.text(desc, r.x + 86, r.y + 77, 14, kind_tint(g.kind), 0, -1);
+  tile_text(h, desc, r.x + 86, r.y + 77, r.w - 96, 14, kind_tint(g.kind));
   // the chip
   Rect chip{r.right() - 70, r.y + 40, 60, 24};
   std::string chip_text = m.focus == seat ? m.words("制作中", "Active", "作業中") : m.words("切换", "Select", "選択");
@@ -429,7 +441,7 @@ void MarketView::guide(Hud& h, const Market& m) {
     float hh = float(126 - 49 * progress);
     h.box({c.x - 84, c.y + 66, 168, 16}, Color::rgb(0x7f95c0), 6, INK, 2);
     h.pen(job.art, c + Vec2{0, sink - 8}, {143, hh});
-    for (int k = 0; k < 2; ++k) chevron_down(h, c + Vec2{0, 98.0f + 12 * k + float(4 * std::sin(t * 5))}, GOLD);
+    for (int k = 0; k < 2; ++k) chevron_down(h, c + Vec2{112, -20.0f + 14 * k + float(4 * std::sin(t * 5))}, GOLD);
   } else {
     // strokes to and fro along the mode's axis
     Vec2 axis = mode == "crank" ? Vec2{1, 0} : mode == "pump" ? Vec2{0, 1} : Vec2{0.7071f, -0.7071f};
@@ -592,10 +604,9 @@ void MarketView::report(Hud& h, const Market& m) {
     Color tint = kind_tint(kind);
     h.box(tile, lit ? NAVY : Color::rgb(0x0a1830), 16, lit ? tint : Color::rgb(0x213553), lit ? 3.0f : 2.0f, 3);
     if (lit) h.glow({tile.x + 36, tile.center().y}, 34, tint.with_alpha(0.6f));
-    h.icon(job.art, {tile.x + 36, tile.center().y}, 50, 0, lit ? WHITE : Color::hex("56607a99"));
+    h.icon(job.art, {tile.x + 34, tile.center().y}, 46, 0, lit ? WHITE : Color::hex("56607a99"));
     std::string t = lit ? m.words(job.effect) : m.words(job.name);
-    float size = fit_size(t, 90, 15);
-    h.text(t, tile.x + 66, tile.center().y, size, lit ? tint : DIM, 0, -1);
+    tile_text(h, t, tile.x + 62, tile.center().y, 86, 15, lit ? tint : DIM);
   }
   // tonight's forecast
   if (h.host) fit(h, h.host->forecast(), {270, 432}, 480, 16, PALE, 2);
@@ -687,8 +698,8 @@ void MarketView::returnees(Hud& h, const Market& m) {
     h.icon(CounterCast::face_key(0, std::clamp(d.face, 0, 5)), {face_x, tile.center().y}, std::min(44.0f, w * 0.45f));
     std::string icon = jstr(ev, "icon");
     if (!icon.empty()) h.icon(icon, {tile.right() - 16, tile.y + 16}, 24);
-    float lx = tile.x + w * 0.62f;
-    fit(h, pick(m, jget(ev, "label")), {lx, tile.y + 40}, w * 0.6f, 13, c, 0);
+    float lx = face_x + std::min(22.0f, w * 0.2f);
+    tile_text(h, pick(m, jget(ev, "label")), lx, tile.y + 40, tile.right() - 4 - lx, 13, c);
   }
 }
 

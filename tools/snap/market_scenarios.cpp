@@ -10,6 +10,10 @@ namespace {
 
 // A market day at a station with two guests seated and the first runs made.
 Market& open_day(Quorvane& root, int level) {
+  // the stations before it are won, so it is open
+  for (int n = 1; n < level; ++n) (*root.save_data)["stars_" + std::to_string(n)] = 3;
+  for (int n = 1; n < level; ++n) (*root.save_data)["day_badge_" + std::to_string(n)] = 2;
+  root.reload_map();
   root.select_level(level);
   root.begin_shift();
   Market& m = root.market;
@@ -32,7 +36,6 @@ void busy_counter(Quorvane& root) {
   m.served = 3;
   m.streak = 3;
   m.combo = 3;
-  m.issued = std::max(m.issued, 5);
   m.cargo[0] = 1;
   m.cargo[3] = 1;
   m.focus = 0;
@@ -78,6 +81,8 @@ void graded_report(Quorvane& root) {
   m.kits = {Market::Kit{0, 2, root.market_path(0, 2)}, Market::Kit{2, 0, root.market_path(2, 0)}};
   m.kit = 0;
   m.before = 1;
+  m.total = 14;
+  m.just_unlocked = "";
   m.returnees = {ticket("hush", 1), ticket("hire", 4), ticket("inspect", 3, true), ticket("perfect", 0)};
   m.guests[0] = Market::Guest{};
   m.guests[1] = Market::Guest{};
@@ -87,7 +92,8 @@ void graded_report(Quorvane& root) {
 void goals_page(Quorvane& root) {
   Market& m = open_day(root, 7);
   m.served = 4;
-  m.combo = 3;
+  m.combo = 2;
+  m.streak = 2;
   m.mode = Market::Mode::goals;
 }
 
