@@ -34,6 +34,21 @@ int stamps(const Trial& m, const std::string& kind) {
 
 }  // namespace
 
+// The reach of a ring is compared in double, as `nearest` does: a walker whose
+// squared distance (0.0483999997 in 32 bits) lies just inside 0.22 squared is in it.
+TEST(ForgePulse, RingReachAgreesWithNearestAtTheEdge) {
+  auto m = armed("giant");
+  auto edge = put(*m, 0.5, 0.22, 100);
+  Vec2f at = point(0.5, 0.0);
+  ASSERT_LT(double(field_dist_sq(edge->p, at)), 0.22 * 0.22);
+  ASSERT_GE(field_dist_sq(edge->p, at), float(0.22 * 0.22));  // the rounded bound misses it
+  int64_t track = m->on_lane(0.5);
+  EXPECT_EQ(m->nearest(at, track, {}, 0.22), edge);
+  auto hits = m->forge.near_in_lane(*m, at, 0.22, track);
+  ASSERT_EQ(hits.size(), 1u);
+  EXPECT_EQ(hits[0], edge);
+}
+
 TEST(ForgePulse, EachPathsPulse) {
   // Pulse amount: path damage 1 x hammer damage 10 x base power 1 = 10.
   {
@@ -211,6 +226,46 @@ TEST(Boss, ShellCracksOnTheHitThatStillUsesTheShellFactor) {
     m->t += 10;
     m->forge.move_boss(*m, *b, Trial::STEP);
     EXPECT_EQ(m->forge.boss_state, "shell");  // a new cycle brings the shell back
+  }
+}
+
+TEST(Boss, EachPathsFactorFollowsItsWindowOrTheBossHealth) {
+  // Distinct factors, so a path reading another path's trait shows.
+  json s = duel_stage();
+  s["modes"][0]["skin"] = 3;  // a kind without shell or devour windows at this phase
+  json& traits = s["shifts"]["duels"]["traits"];
+  traits["cyclone"]["exposed"] = 1.7;
+  traits["ice"]["fracture"] = 1.9;
+  traits["giant"]["crush"] = 2.3;
+  traits["giant"]["execute_at"] = 0.3;
+  struct Case {
+    const char* path;
+    double share;  // the boss's health share
+    bool exposed, held;
+    double factor;
+  } cases[] = {
+      {"cyclone", 1.0, true, false, 1.7},  {"cyclone", 1.0, false, false, 1.0}, {"cyclone", 0.1, false, true, 1.0},
+      {"ice", 1.0, false, true, 1.9},      {"ice", 1.0, false, false, 1.0},     {"ice", 0.1, true, false, 1.0},
+      {"giant", 0.3, false, false, 2.3},   {"giant", 0.05, false, false, 2.3},  {"giant", 0.31, false, false, 1.0},
+      {"giant", 1.0, true, true, 1.0},     {"arc", 0.1, true, true, 1.0},       {"magnet", 0.1, true, true, 1.0},
+      {"nova", 0.1, true, true, 1.0},
+  };
+  for (const Case& c : cases) {
+    auto m = bare(s);
+    m->equip(c.path, 2);
+    m->t = 62;
+    m->spawn_boss();
+    Walker& b = *m->boss;
+    m->forge.move_boss(*m, b, Trial::STEP);
+    ASSERT_EQ(m->forge.boss_state, "") << c.path;
+    m->forge.exposed_until = m->forge.held_until = m->t - 1;
+    double plain = m->forge.scale_damage(*m, 1.0);  // the path's strength alone
+    ASSERT_GT(plain, 0) << c.path;
+    b.hp = b.max * c.share;
+    m->forge.exposed_until = c.exposed ? m->t + 1 : m->t - 1;
+    m->forge.held_until = c.held ? m->t + 1 : m->t - 1;
+    EXPECT_DOUBLE_EQ(m->forge.scale_damage(*m, 1.0) / plain, c.factor)
+        << c.path << " at " << c.share << (c.exposed ? " exposed" : "") << (c.held ? " held" : "");
   }
 }
 
