@@ -178,6 +178,41 @@ TEST_F(CampaignTest, ASecondWinIsPaidAsAReplayAndTheStockStopsAtTheCap) {
   EXPECT_EQ(root->cargo_msg.rfind("带回 ", 0), 0u) << root->cargo_msg;
 }
 
+TEST_F(CampaignTest, AStationsBestStarsNeverDrop) {
+  const json& rules = (*root->settings)["campaign"]["stars"];
+  const int shields = int(rules["remaining"]), chain = int(rules["combo"]);
+  for (int n = 1; n <= 3; ++n) save()["stars_" + std::to_string(n)] = 1;
+  root->reload_map();
+  auto night = [&](const char* result, int hp, int longest) {
+    root->select_level(2);
+    root->start(0);
+    while (root->state == "ready") frames(1);
+    Trial& m = *root->race;
+    m.result = result;
+    m.saved = true;
+    m.cleared = true;
+    m.hp = hp;
+    m.longest = longest;
+    frames(1);
+  };
+  night("win", shields, chain);
+  ASSERT_EQ(root->gained, 3);
+  ASSERT_EQ(root->record_level(2), 3);
+  const int total = root->stars, unlocked = root->unlocked, next = root->next_main;
+  struct Replay {
+    const char* result;
+    int hp, longest;
+  } replays[] = {{"win", 1, 0}, {"win", shields, 0}, {"win", 1, chain}, {"breach", 0, 0}, {"timeout", 3, 0}};
+  for (const Replay& r : replays) {
+    night(r.result, r.hp, r.longest);
+    EXPECT_EQ(root->record_level(2), 3) << r.result << " " << r.hp << " " << r.longest;
+    EXPECT_EQ(root->stars, total);
+    EXPECT_EQ(root->unlocked, unlocked);
+    EXPECT_EQ(root->next_main, next);
+    EXPECT_EQ(root->medal, "");
+  }
+}
+
 TEST_F(CampaignTest, ACraftedHammerIsPaidOncePerBenchVisit) {
   save()["parts"] = 2;
   auto craft = [&] {
