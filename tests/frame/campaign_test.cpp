@@ -99,7 +99,9 @@ TEST_F(CampaignTest, AWholeNightFromTheMap) {
   ASSERT_EQ(root->state, "map");
   root->map_action();
   EXPECT_EQ(root->state, "market");
-  frames(2);  // the day's stand-ins hand over to the bench, and the bench to the night
+  root->press(Market::DONE.center(), 0);  // "Gear only" before the day begins: to the bench
+  EXPECT_EQ(root->state, "bench");
+  frames(2);  // the bench's stand-in hands over to the night
   ASSERT_EQ(root->state, "ready");
   ASSERT_TRUE(root->race);
   EXPECT_TRUE(root->town.receipt == std::make_pair(int64_t(0), int64_t(0)));
@@ -353,6 +355,8 @@ TEST_F(CampaignTest, ANightPlayedWithMouseAndKeys) {
   };
 
   click(UI::GO.center());
+  ASSERT_EQ(root->state, "market");
+  click(Market::DONE.center());  // skip the counter: straight to the bench
   for (int i = 0; i < 5 && root->state != "ready"; ++i) frames(1);
   ASSERT_EQ(root->state, "ready");
   while (root->state == "ready") frames(1);
