@@ -43,15 +43,15 @@ void Hud::draw() {
   race = host->race;
   muted = host->muted;
   frame = host->frame;
-  if (state == "title") {
+  if (state == Screen::TITLE) {
     front();
-  } else if (state == "map") {
+  } else if (state == Screen::MAP) {
     world();
-  } else if (state == "distress") {
+  } else if (state == Screen::DISTRESS) {
     sound_button();
-  } else if (state == "draft") {
+  } else if (state == Screen::DRAFT) {
     upgrade_board();
-  } else if (state == "ready" || state == "live" || state == "pause" || state == "end") {
+  } else if (state == Screen::READY || state == Screen::LIVE || state == Screen::PAUSE || state == Screen::END) {
     shift_layers();
   }
 }

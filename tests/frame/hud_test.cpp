@@ -78,7 +78,7 @@ bool has_han(const std::string& s) {
 }
 
 TEST_F(HudTest, TheTitlesStartTabFollowsTheCampaign) {
-  ASSERT_EQ(root->state, "title");
+  ASSERT_EQ(root->state, Screen::TITLE);
   EXPECT_TRUE(drew("出发去月球"));
   (*root->save_data)["seen"] = true;
   EXPECT_TRUE(drew("继续营救   ·   第 01 站"));
@@ -88,7 +88,7 @@ TEST_F(HudTest, TheTitlesStartTabFollowsTheCampaign) {
 }
 
 TEST_F(HudTest, TheSoundButtonShowsTheMuteOnEveryPage) {
-  for (const char* s : {"title", "map", "distress"}) {
+  for (Screen s : {Screen::TITLE, Screen::MAP, Screen::DISTRESS}) {
     root->state = s;
     root->muted = true;
     EXPECT_TRUE(drew("静音")) << s;
@@ -147,7 +147,7 @@ TEST_F(HudTest, EveryPageTextIsTranslated) {
   // What the title and every station's map page draw, per language.
   auto pages = [&] {
     std::vector<std::set<std::string>> out;
-    root->state = "title";
+    root->state = Screen::TITLE;
     for (bool seen : {false, true}) {
       (*root->save_data)["seen"] = seen;
       auto t = texts();
@@ -189,7 +189,7 @@ std::vector<std::set<std::string>> night_pages(Quorvane& h, const std::function<
   h.start(0);
   page();  // ready
   Trial& m = *h.race;
-  h.state = "live";
+  h.state = Screen::LIVE;
   m.t = 2.5;
   page();
   m.t = 30;
@@ -201,7 +201,7 @@ std::vector<std::set<std::string>> night_pages(Quorvane& h, const std::function<
   m.boost = 0;
   m.energy = m.rage_max();
   page();
-  h.state = "draft";
+  h.state = Screen::DRAFT;
   h.module_time = 1;
   m.draft = {0, 1, 2};
   page();
@@ -216,13 +216,13 @@ std::vector<std::set<std::string>> night_pages(Quorvane& h, const std::function<
   m.extra->offers = {"pay", "rush", "finish"};
   page();
   m.extra->offers.clear();
-  h.state = "live";
+  h.state = Screen::LIVE;
   h.freeze();
   page();  // pause
   h.freeze();
   for (const char* result : {"win", "breach", "lost", "timeout"}) {
     h.start(0);
-    h.state = "live";
+    h.state = Screen::LIVE;
     h.race->result = result;
     h.race->saved = std::string(result) == "win";
     h.finish();
@@ -258,7 +258,7 @@ TEST_F(HudTest, TheNightModBoardSummaryAndBadges) {
   double force = jnum(jget(Overtime::config(), "duo"), "force", 1);
   std::string duo_line = "联动额外增加 " + std::to_string(int(std::lround((force - 1) * 100))) + "% 伤害";
 
-  h.state = "draft";
+  h.state = Screen::DRAFT;
   h.module_time = 1;
   ex.offers = {"jumbo", "split", "vortex"};
   EXPECT_TRUE(drew("本夜有效   ·   不消耗材料"));
@@ -283,7 +283,7 @@ TEST_F(HudTest, TheNightModBoardSummaryAndBadges) {
   };
   ex.offers.clear();
   ex.chosen = {"jumbo", "pay", "finish"};
-  h.state = "live";
+  h.state = Screen::LIVE;
   m.result = "breach";
   h.finish();
   EXPECT_EQ(summary_discs(), (std::vector<float>{220, 270, 320}));
@@ -302,7 +302,7 @@ TEST_F(HudTest, TheNightModBoardSummaryAndBadges) {
     return n;
   };
   h.start(0);
-  h.state = "live";
+  h.state = Screen::LIVE;
   h.race->extra->chosen = {"rush", "temper"};
   EXPECT_EQ(badges(), 2);
   h.race->danger = 1;
