@@ -76,6 +76,7 @@ std::optional<std::string> Quorvane::startup() {
   for (std::string err : {Forge::use_config(forge), Overtime::use_config(overtime), Orbit::use_config(orbit),
                           Salvage::use_config(salvage)})
     if (!err.empty()) return err;
+  if (auto err = load_market()) return err;
   globe = std::make_shared<MoonGlobe>();
   add_child(globe);
   globe->configure(route, 0);

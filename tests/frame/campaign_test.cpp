@@ -99,7 +99,9 @@ TEST_F(CampaignTest, AWholeNightFromTheMap) {
   ASSERT_EQ(root->state, Screen::MAP);
   root->map_action();
   EXPECT_EQ(root->state, Screen::MARKET);
-  frames(2);  // the day's stand-ins hand over to the bench, and the bench to the night
+  root->press(Market::DONE.center(), 0);  // "Gear only" before the day begins: to the bench
+  EXPECT_EQ(root->state, Screen::BENCH);
+  frames(2);  // the bench's stand-in hands over to the night
   ASSERT_EQ(root->state, Screen::READY);
   ASSERT_TRUE(root->race);
   EXPECT_TRUE(root->town.receipt == std::make_pair(int64_t(0), int64_t(0)));
@@ -176,6 +178,41 @@ TEST_F(CampaignTest, ASecondWinIsPaidAsAReplayAndTheStockStopsAtTheCap) {
   EXPECT_EQ(root->reward_line, "万能件已满");
   EXPECT_EQ(root->town.receipt.first, int64_t(root->town.rules["replay"][0]));
   EXPECT_EQ(root->cargo_msg.rfind("带回 ", 0), 0u) << root->cargo_msg;
+}
+
+TEST_F(CampaignTest, AStationsBestStarsNeverDrop) {
+  const json& rules = (*root->settings)["campaign"]["stars"];
+  const int shields = int(rules["remaining"]), chain = int(rules["combo"]);
+  for (int n = 1; n <= 3; ++n) save()["stars_" + std::to_string(n)] = 1;
+  root->reload_map();
+  auto night = [&](const char* result, int hp, int longest) {
+    root->select_level(2);
+    root->start(0);
+    while (root->state == Screen::READY) frames(1);
+    Trial& m = *root->race;
+    m.result = result;
+    m.saved = true;
+    m.cleared = true;
+    m.hp = hp;
+    m.longest = longest;
+    frames(1);
+  };
+  night("win", shields, chain);
+  ASSERT_EQ(root->gained, 3);
+  ASSERT_EQ(root->record_level(2), 3);
+  const int total = root->stars, unlocked = root->unlocked, next = root->next_main;
+  struct Replay {
+    const char* result;
+    int hp, longest;
+  } replays[] = {{"win", 1, 0}, {"win", shields, 0}, {"win", 1, chain}, {"breach", 0, 0}, {"timeout", 3, 0}};
+  for (const Replay& r : replays) {
+    night(r.result, r.hp, r.longest);
+    EXPECT_EQ(root->record_level(2), 3) << r.result << " " << r.hp << " " << r.longest;
+    EXPECT_EQ(root->stars, total);
+    EXPECT_EQ(root->unlocked, unlocked);
+    EXPECT_EQ(root->next_main, next);
+    EXPECT_EQ(root->medal, "");
+  }
 }
 
 TEST_F(CampaignTest, ACraftedHammerIsPaidOncePerBenchVisit) {
@@ -318,6 +355,8 @@ TEST_F(CampaignTest, ANightPlayedWithMouseAndKeys) {
   };
 
   click(UI::GO.center());
+  ASSERT_EQ(root->state, Screen::MARKET);
+  click(Market::DONE.center());  // skip the counter: straight to the bench
   for (int i = 0; i < 5 && root->state != Screen::READY; ++i) frames(1);
   ASSERT_EQ(root->state, Screen::READY);
   while (root->state == Screen::READY) frames(1);
