@@ -74,6 +74,7 @@ TEST_F(InputTest, EveryStateRoutesPressesSpaceAndBack) {
       {Screen::TITLE, Act::Press, UI::TITLE_REPLAY.center(), Screen::INTRO},
       {Screen::TITLE, Act::Space, NONE, Screen::DISTRESS},
       {Screen::OPTIONS, Act::Back, NONE, Screen::TITLE},
+      {Screen::OPTIONS, Act::Press, UI::RETURN.center(), Screen::TITLE},  // the stand-in page's back button
       {Screen::OPTIONS, Act::Space, NONE, Screen::OPTIONS},
       {Screen::MAP, Act::Press, UI::RETURN.center(), Screen::TITLE},
       {Screen::MAP, Act::Press, UI::HOME_BASE.center(), Screen::CASTLE},
@@ -99,6 +100,7 @@ TEST_F(InputTest, EveryStateRoutesPressesSpaceAndBack) {
       {Screen::LOGBOOK, Act::Space, NONE, Screen::LOGBOOK},
       {Screen::CASTLE, Act::Space, NONE, Screen::VIGNETTE},  // leave_castle goes on to the station
       {Screen::CASTLE, Act::Back, NONE, Screen::MAP},
+      {Screen::CASTLE, Act::Press, UI::RETURN.center(), Screen::MAP},
       {Screen::BASE, Act::Space, NONE, Screen::BENCH},
       {Screen::BASE, Act::Back, NONE, Screen::CASTLE},
       {Screen::DISTRESS, Act::Space, NONE, Screen::DISTRESS},
