@@ -387,7 +387,7 @@ void CounterCast::_patron(Style& h, const Market& m, int i) {
     }
     if (u >= 0.74) {
       // the steel plate on the inner side and its sparks
-      Vec2 plate = f.at({side * 70, 46});
+      Vec2 plate = f.at({side * 68, 18});
       h.icon("sl_plate", plate, 40 * k);
       if (u > 1 && hire_cycle < 0.5) _spray(h, plate + Vec2{0, -10}, hire_cycle / 0.5, GOLD, 59);
     }
