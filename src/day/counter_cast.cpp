@@ -270,7 +270,7 @@ void CounterCast::_patron(Style& h, const Market& m, int i) {
   // 6. shadow and the focus glow
   if (!(boot && pct > 0.19)) {
     h.shadow(f.at({0, 86}), 90 * k);
-    if (m.focus == i && m.serving(d)) h.glow(f.at({0, 10}), 79, Color::hex("59cfff77"));
+    if (m.focus == i) h.glow(f.at({0, 10}), 79, Color::hex("59cfff77"));
   }
 
   // 8. hands: decide each hand's wrist, whether open, and what it holds

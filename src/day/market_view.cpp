@@ -603,10 +603,14 @@ void MarketView::report(Hud& h, const Market& m) {
     bool lit = m.cargo[size_t(kind)] != 0;
     Color tint = kind_tint(kind);
     h.box(tile, lit ? NAVY : Color::rgb(0x0a1830), 16, lit ? tint : Color::rgb(0x213553), lit ? 3.0f : 2.0f, 3);
-    if (lit) h.glow({tile.x + 36, tile.center().y}, 34, tint.with_alpha(0.6f));
-    h.icon(job.art, {tile.x + 34, tile.center().y}, 46, 0, lit ? WHITE : Color::hex("56607a99"));
+    Vec2 pic{tile.center().x, tile.y + 25};
+    if (lit) h.glow(pic, 30, tint.with_alpha(0.6f));
+    h.icon(job.art, pic, 38, 0, lit ? WHITE : Color::hex("56607a99"));
     std::string t = lit ? m.words(job.effect) : m.words(job.name);
-    tile_text(h, t, tile.x + 62, tile.center().y, 86, 15, lit ? tint : DIM);
+    float fs = fit_size(t, tile.w - 14, 15);
+    FontRef font = Lang::lang() == "zh" ? Style::Heavy() : Style::Intl();
+    float w = font ? font->string_width(Lang::localize(t), fs) : 0;
+    tile_text(h, t, tile.center().x - std::min(w, tile.w - 14) / 2, tile.y + 57, tile.w - 14, 15, lit ? tint : DIM);
   }
   // tonight's forecast
   if (h.host) fit(h, h.host->forecast(), {270, 432}, 480, 16, PALE, 2);

@@ -276,6 +276,9 @@ TEST_F(MarketScreenTest, EveryMarketPageDrawsWithoutAMissingPicture) {
   h.begin_shift();
   ASSERT_EQ(h.state, "market");
   Market& m = h.market;
+  // the first visit brought the machine and tool sounds
+  for (const char* k : {"sl_saw", "sl_press", "sl_ready", "sl_hush", "sl_boot", "sl_hire"})
+    EXPECT_TRUE(h.sample_bank.count(k)) << k;
   // a day with every pose, a gesture held and both machines busy
   m.started = true;
   m.guests[0].tool = "hush";
