@@ -274,7 +274,7 @@ class MarketScreenTest : public test::RootFixture {};
 TEST_F(MarketScreenTest, EveryMarketPageDrawsWithoutAMissingPicture) {
   Quorvane& h = *root;
   h.begin_shift();
-  ASSERT_EQ(h.state, "market");
+  ASSERT_EQ(h.state, Screen::MARKET);
   Market& m = h.market;
   // the first visit brought the machine and tool sounds
   for (const char* k : {"sl_saw", "sl_press", "sl_ready", "sl_hush", "sl_boot", "sl_hire"})
