@@ -89,18 +89,18 @@ int night(int render_every, int max_frames) {
   root.stage = qv::Plan::plan(*root.settings, root.route, last, root.difficulty, {}, 0);
   root.race = std::make_shared<qv::Trial>();
   root.race->setup(root.stage, 0, root.difficulty);
-  root.state = "live";
+  root.state = qv::Screen::LIVE;
   int frames = 0;
   auto begin = Clock::now();
   while (root.race->result.empty() && root.race->t < 600) {
     root.race->hp = std::max<int64_t>(root.race->hp, 3);
-    if (root.state == "draft") {
+    if (root.state == qv::Screen::DRAFT) {
       qv::Plan::roll_cards(*root.race, 1);
       if (!root.race->draft.empty()) root.race->install(root.race->draft[0]);
       if (root.race->perk.empty()) break;
-      root.state = "live";
+      root.state = qv::Screen::LIVE;
     }
-    if (root.state != "live") break;
+    if (root.state != qv::Screen::LIVE) break;
     if (frames % render_every == 0) {
       g.app.step(root, g.hooks, 1.0 / 60.0);
     } else {

@@ -12,6 +12,7 @@
 #include <variant>
 #include <vector>
 
+#include "shift/event_kind.h"
 #include "shift/pool.h"
 
 namespace qv {
@@ -175,7 +176,7 @@ class EventText {
 using EventData = std::variant<std::monostate, double, bool, int64_t, EventText, Beam>;
 
 struct Event {
-  std::string kind;
+  EventKind kind;
   Vec2f where;
   EventData data;
 };

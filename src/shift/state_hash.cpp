@@ -64,7 +64,7 @@ void StateHash::add(const Trial& m) {
     f64(fd.power);
   }
   for (const Event& e : m.events) {
-    str(e.kind);
+    str(name_of(e.kind));  // the kind's text, so the fingerprint does not depend on enumerator order
     pt(e.where);
     std::visit(
         [&](const auto& v) {

@@ -3,6 +3,8 @@
 // compare. Every field that steers a later step is in it.
 #pragma once
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "shift/trial.h"
 
