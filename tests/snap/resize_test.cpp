@@ -43,9 +43,9 @@ TEST(WindowResize, TheFitFollowsTheWindowAfterItsEvents) {
 
   // Probes on the canvas: the title's GO button (overlay) and the globe's middle (3D sub-view).
   struct Probe {
-    const char* state;
+    Screen state;
     Vec2 at;
-  } probes[] = {{"title", Hud::GO.center() + Vec2{-150, 0}}, {"map", MoonGlobe::CENTER}};
+  } probes[] = {{Screen::TITLE, Hud::GO.center() + Vec2{-150, 0}}, {Screen::MAP, MoonGlobe::CENTER}};
   Color seen[2];
   for (int i = 0; i < 2; ++i) {
     root->state = probes[i].state;
