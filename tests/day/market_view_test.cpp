@@ -274,7 +274,7 @@ class MarketScreenTest : public test::RootFixture {};
 TEST_F(MarketScreenTest, EveryMarketPageDrawsWithoutAMissingPicture) {
   Quorvane& h = *root;
   h.begin_shift();
-  ASSERT_EQ(h.state, "market");
+  ASSERT_EQ(h.state, Screen::MARKET);
   Market& m = h.market;
   // the first visit brought the machine and tool sounds
   for (const char* k : {"sl_saw", "sl_press", "sl_ready", "sl_hush", "sl_boot", "sl_hire"})
@@ -345,7 +345,7 @@ TEST_F(ReadyCardTest, TheSuppliesRowShowsOnEverySpecialNightToo) {
   ASSERT_TRUE(h.race);
   Trial& m = *h.race;
   h.market_assets();
-  h.state = "ready";
+  h.state = Screen::READY;
   auto icons_at_row = [&] {
     h.hud->redraw();
     int n = 0;
