@@ -318,6 +318,8 @@ void Quorvane::lifecycle(InputEvent::Type kind) {
   using T = InputEvent::Type;
   if (playback) return;
   if (kind == T::BackRequest) return back_action();
+  // A gesture held on the counter is dropped, even before the day has begun: its finger may never come back up.
+  if (state == "market") market.cancel_touch();
   if (state == "market" && market.mode == Market::Mode::open && market.started) market.pause();
   if (state == "ready" || state == "live") freeze();
   if (kind != T::FocusLost) return;
@@ -325,8 +327,6 @@ void Quorvane::lifecycle(InputEvent::Type kind) {
   if (state == "map" && globe->dragging) select_level(globe->selection + 1);
   if (state == "bench")
     for (int f : {0, 1, 2, 3, MOUSE}) shop.release(*this, f);
-  // A gesture held on the counter is dropped too, even before the day has begun.
-  if (state == "market") market.cancel_touch();
   control = -1;
 }
 
