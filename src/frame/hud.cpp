@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "day/market_view.h"
 #include "frame/quorvane.h"
 #include "shift/overtime.h"
 
@@ -49,6 +50,9 @@ void Hud::draw() {
     world();
   } else if (state == "distress") {
     sound_button();
+  } else if (state == "market") {
+    // The market's painter draws the whole screen, without the subtitle box.
+    MarketView::draw(*this, host->market);
   } else if (state == "draft") {
     upgrade_board();
   } else if (state == "ready" || state == "live" || state == "pause" || state == "end") {

@@ -242,6 +242,8 @@ class Quorvane : public Deck, public MarketHost {
   std::string market_core_key(int piece) const override;
   void market_load(const std::string& core, int first, int second, const std::string& path_id,
                    int quality) override;
+  // The figures', panels' and tools' pictures and sounds, on the market's first visit (market_art.cpp).
+  void market_assets() override;
 
   // --- Event effects, sound cues, notices and feedback particles (quorvane_effects.cpp) ---
   static constexpr size_t FEEDBACK_CAP = 216;
