@@ -1,6 +1,11 @@
 #include "platform/app.h"
 
 #include <SDL2/SDL.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "platform/input_map.h"
 
@@ -74,6 +79,16 @@ void App::step(Node& root, const Hooks& hooks, double dt) {
   root.process_tree(dt);
   if (audio_) audio_->update(dt);
   render(root);
+  // Hand the frame to the driver now: frames that are never swapped (the snapshot
+  // tool, the benchmarks) would otherwise pile up in its queue.
+  glFlush();
+}
+
+double App::frame_period() const {
+  int display = window_.sdl() ? SDL_GetWindowDisplayIndex(window_.sdl()) : 0;
+  SDL_DisplayMode mode{};
+  int hz = SDL_GetCurrentDisplayMode(std::max(0, display), &mode) == 0 ? mode.refresh_rate : 0;
+  return 1.0 / double(hz >= 30 && hz <= 500 ? hz : 60);
 }
 
 void App::run(Node& root, const Hooks& hooks) {
@@ -82,12 +97,23 @@ void App::run(Node& root, const Hooks& hooks) {
   fit(hooks, w, h);
   uint64_t last = SDL_GetPerformanceCounter();
   double freq = double(SDL_GetPerformanceFrequency());
+  // When the swap does not wait for the display (no vsync, an offscreen driver), the
+  // loop sleeps out the rest of the display's frame instead of drawing flat out.
+  using Clock = std::chrono::steady_clock;
+  const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(frame_period()));
+  auto due = Clock::now();
   while (!quit_ && !(hooks.wants_quit && hooks.wants_quit())) {
     uint64_t now = SDL_GetPerformanceCounter();
     double dt = double(now - last) / freq;
     last = now;
     step(root, hooks, dt);
     window_.swap();
+    due += period;
+    auto after = Clock::now();
+    if (due > after)
+      std::this_thread::sleep_until(due);
+    else if (after - due > period)
+      due = after;  // far behind (a slow frame, a vsynced swap): start counting again from now
   }
 }
 

@@ -31,6 +31,8 @@ class App {
   // One frame with a fixed dt, rendered; used by the snapshot tool.
   void step(Node& root, const Hooks& hooks, double dt);
   Image capture();
+  // Seconds per frame of the window's display (1/60 when it does not say).
+  double frame_period() const;
   Window& window() { return window_; }
   Renderer& renderer() { return renderer_; }
   AudioDevice& audio() { return *audio_; }

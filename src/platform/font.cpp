@@ -29,7 +29,7 @@ FT_Library library() {
 
 // Next code point of a UTF-8 string; malformed bytes (stray continuations,
 // overlong forms, surrogates, values past U+10FFFF, cut-off sequences) are skipped.
-bool next_code_point(const std::string& s, size_t& i, uint32_t& cp) {
+bool next_code_point(std::string_view s, size_t& i, uint32_t& cp) {
   while (i < s.size()) {
     unsigned char c = s[i];
     if (c < 0x80) {
@@ -238,7 +238,7 @@ Atlas& atlas() {
 
 }  // namespace
 
-void layout(Font& font, const std::string& text, float size, float px_per_unit, float outline,
+void layout(Font& font, std::string_view text, float size, float px_per_unit, float outline,
             std::vector<Quad>& out) {
   if (!(size > 0) || !(px_per_unit > 0)) return;
   Font::Impl& f = *font.impl();

@@ -4,6 +4,7 @@
 // share one texture and one batch.
 #pragma once
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/font.h"
@@ -20,7 +21,7 @@ struct Quad {
 // Lays `text` out along the baseline at the origin, with glyphs rasterised for
 // `px_per_unit` device pixels per unit. With `outline` > 0 the glyphs are the
 // filled outline of that width (in units) instead of the plain glyphs.
-void layout(Font& font, const std::string& text, float size, float px_per_unit, float outline,
+void layout(Font& font, std::string_view text, float size, float px_per_unit, float outline,
             std::vector<Quad>& out);
 
 Texture& first_page();

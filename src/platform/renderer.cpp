@@ -146,7 +146,7 @@ void rounded_points(Rect r, float rad, int segs, std::vector<Vec2>& out) {
 
 // Ear clipping of a simple polygon (either winding); what is left of a
 // self-intersecting one is fanned so something is still drawn. `v` is scratch space.
-void triangulate(const std::vector<Vec2>& p, std::vector<int>& out, std::vector<int>& v) {
+void triangulate(std::span<const Vec2> p, std::vector<int>& out, std::vector<int>& v) {
   int n = int(p.size());
   float area = 0;
   for (int i = 0; i < n; ++i) area += p[i].cross(p[(i + 1) % n]);
@@ -267,7 +267,7 @@ struct Renderer::Impl {
   }
 
   // A stroke along `pts` with mitred joints; `cols` holds one colour per point or one for all.
-  void stroke(const std::vector<Vec2>& pts, std::span<const Color> cols, float width, bool aa) {
+  void stroke(std::span<const Vec2> pts, std::span<const Color> cols, float width, bool aa) {
     use(nullptr);
     Vec2 w = glyphs::white_uv().pos();
     std::vector<Vec2>& p = scratch_a;
@@ -361,9 +361,8 @@ struct Renderer::Impl {
   static UvMap uv_map(const Texture& t) {
     UvMap u;
     u.r = t.uv_rect();
-    if (t.is_region() && t.clip()) {
-      const Image& img = t.image();
-      float hx = 0.5f / img.width, hy = 0.5f / img.height;
+    if (t.is_region() && t.clip() && t.base()->width() > 0 && t.base()->height() > 0) {
+      float hx = 0.5f / float(t.base()->width()), hy = 0.5f / float(t.base()->height());
       u.lim = {u.r.x + hx, u.r.y + hy, std::max(0.0f, u.r.w - 2 * hx), std::max(0.0f, u.r.h - 2 * hy)};
       u.clamp = true;
     }
@@ -450,7 +449,7 @@ struct Renderer::Impl {
   // The faded rim of a filled shape, as discs and strokes have: a strip one device pixel
   // wide outside the outline `pts` (whose vertices start at index `base`), going from the
   // edge's colour to nothing, so slanted edges do not step.
-  void rim(const std::vector<Vec2>& pts, uint32_t base) {
+  void rim(std::span<const Vec2> pts, uint32_t base) {
     size_t n = pts.size();
     if (n < 3) return;
     float area = 0;
@@ -537,7 +536,8 @@ struct Renderer::Impl {
       case DrawKind::Line:
       case DrawKind::Polyline:
         if (c.points.size() >= 2)
-          stroke(c.points, c.colors.empty() ? std::span(&c.color, 1) : std::span(c.colors), c.width, c.antialiased);
+          stroke(c.points, c.colors.empty() ? std::span<const Color>(&c.color, 1) : std::span<const Color>(c.colors),
+                 c.width, c.antialiased);
         break;
       case DrawKind::Arc: {
         if (c.points.empty() || c.segments < 1) break;
@@ -547,7 +547,7 @@ struct Renderer::Impl {
           float a = c.start + (c.end - c.start) * i / c.segments;
           pts.push_back(c.points[0] + Vec2(std::cos(a), std::sin(a)) * c.radius);
         }
-        stroke(pts, std::span(&c.color, 1), c.width, c.antialiased);
+        stroke(pts, std::span<const Color>(&c.color, 1), c.width, c.antialiased);
         break;
       }
       case DrawKind::Circle:
@@ -590,6 +590,7 @@ struct Renderer::Impl {
       t.gl_epoch = epoch;
     }
     const Image& img = t.image();
+    if (img.empty()) return;  // a picture that would not decode: nothing to send
     glBindTexture(GL_TEXTURE_2D, t.gl_id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
@@ -600,6 +601,7 @@ struct Renderer::Impl {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     t.dirty = false;
+    t.drop_pixels();  // a picture from a file is decoded again if it is ever read back
   }
 
   // Textures are brought up to date on unit 0, before the slots are bound.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/render_gl.h"
@@ -122,6 +123,35 @@ Image Image::load(const std::string& path, std::string* error) {
   return img;
 }
 
+bool Image::read_size(const std::string& path, int& w, int& h) {
+  unsigned char b[32] = {};
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  size_t n = std::fread(b, 1, sizeof b, f);
+  std::fclose(f);
+  auto be32 = [&](int at) { return int(uint32_t(b[at]) << 24 | uint32_t(b[at + 1]) << 16 | uint32_t(b[at + 2]) << 8 | b[at + 3]); };
+  auto le16 = [&](int at) { return int(b[at] | b[at + 1] << 8); };
+  auto le24 = [&](int at) { return int(b[at] | b[at + 1] << 8 | b[at + 2] << 16); };
+  w = h = 0;
+  if (n >= 24 && std::memcmp(b, "\x89PNG\r\n\x1a\n", 8) == 0 && std::memcmp(b + 12, "IHDR", 4) == 0) {
+    w = be32(16);
+    h = be32(20);
+  } else if (n >= 30 && std::memcmp(b, "RIFF", 4) == 0 && std::memcmp(b + 8, "WEBP", 4) == 0) {
+    if (std::memcmp(b + 12, "VP8 ", 4) == 0) {  // lossy: the key frame's header
+      w = le16(26) & 0x3FFF;
+      h = le16(28) & 0x3FFF;
+    } else if (std::memcmp(b + 12, "VP8L", 4) == 0 && b[20] == 0x2F) {  // lossless: 14-bit sizes less one
+      uint32_t bits = uint32_t(b[21]) | uint32_t(b[22]) << 8 | uint32_t(b[23]) << 16 | uint32_t(b[24]) << 24;
+      w = int(bits & 0x3FFF) + 1;
+      h = int((bits >> 14) & 0x3FFF) + 1;
+    } else if (std::memcmp(b + 12, "VP8X", 4) == 0) {  // extended: the canvas size less one
+      w = le24(24) + 1;
+      h = le24(27) + 1;
+    }
+  }
+  return w > 0 && h > 0 && w <= 1 << 15 && h <= 1 << 15;
+}
+
 bool Image::save_png(const std::string& path) const {
   if (empty()) return false;
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba.data()), width, height, 32,
@@ -141,21 +171,38 @@ Texture::~Texture() {
 TextureRef Texture::from_image(Image image, bool mipmaps) {
   auto t = std::make_shared<Texture>();
   t->image_ = std::move(image);
-  t->region_ = Rect(0, 0, float(t->image_.width), float(t->image_.height));
+  t->w_ = t->image_.width;
+  t->h_ = t->image_.height;
+  t->region_ = Rect(0, 0, float(t->w_), float(t->h_));
   t->mipmaps_ = mipmaps;
   return t;
 }
 
 TextureRef Texture::load(const std::string& path, bool mipmaps) {
-  Image img = Image::load(path);
-  if (img.empty()) return nullptr;
-  return from_image(std::move(img), mipmaps);
+  int w = 0, h = 0;
+  if (!Image::read_size(path, w, h)) {
+    // Not a header this reader knows: decode now, as before, and keep the pixels.
+    Image img = Image::load(path);
+    if (img.empty()) return nullptr;
+    return from_image(std::move(img), mipmaps);
+  }
+  auto t = std::make_shared<Texture>();
+  t->path_ = path;
+  t->w_ = w;
+  t->h_ = h;
+  t->region_ = Rect(0, 0, float(w), float(h));
+  t->mipmaps_ = mipmaps;
+  return t;
+}
+
+void Texture::drop_pixels() {
+  if (!base_ && !path_.empty() && !dirty) image_ = Image();
 }
 
 TextureRef Texture::region(const TextureRef& base, Rect pixels, bool clip) {
   if (!base) return nullptr;
   const TextureRef& owner = base->base_ ? base->base_ : base;
-  Rect in = base->base_ ? base->region_ : Rect(0, 0, float(owner->image_.width), float(owner->image_.height));
+  Rect in = base->base_ ? base->region_ : Rect(0, 0, float(owner->w_), float(owner->h_));
   // Whole pixels, kept inside the parent so no read can leave the image.
   float x0 = std::clamp(std::round(in.x + pixels.x), in.x, in.right());
   float y0 = std::clamp(std::round(in.y + pixels.y), in.y, in.bottom());
@@ -178,13 +225,28 @@ TextureRef Texture::produced(int w, int h, std::function<void()> produce) {
   return t;
 }
 
-int Texture::width() const { return base_ || produce_ ? int(region_.w) : image_.width; }
-int Texture::height() const { return base_ || produce_ ? int(region_.h) : image_.height; }
+int Texture::width() const { return base_ || produce_ ? int(region_.w) : w_; }
+int Texture::height() const { return base_ || produce_ ? int(region_.h) : h_; }
 
-const Image& Texture::image() const { return base_ ? base_->image() : image_; }
+const Image& Texture::image() const {
+  if (base_) return base_->image();
+  if (image_.empty() && !path_.empty() && w_ > 0) {
+    std::string error;
+    image_ = Image::load(path_, &error);
+    if (image_.width != w_ || image_.height != h_) {
+      // The header promised a picture the decoder cannot give: nothing to show.
+      if (!error.empty()) std::fprintf(stderr, "%s\n", error.c_str());
+      image_ = Image();
+      w_ = h_ = 0;
+    }
+  }
+  return image_;
+}
 
 Image& Texture::edit_image() {
   if (base_) return base_->edit_image();
+  image();
+  path_.clear();  // edited pixels cannot be decoded again
   dirty = true;
   return image_;
 }
@@ -197,9 +259,10 @@ Image Texture::read_back() const {
 TextureRef Texture::resized(int w, int h, bool mipmaps) const { return from_image(read_back().resized(w, h), mipmaps); }
 
 Rect Texture::uv_rect() const {
-  const Image& img = image();
-  if (!base_ || img.empty()) return {0, 0, 1, 1};
-  return {region_.x / img.width, region_.y / img.height, region_.w / img.width, region_.h / img.height};
+  if (!base_) return {0, 0, 1, 1};
+  float w = float(base_->width()), h = float(base_->height());
+  if (!(w > 0 && h > 0)) return {0, 0, 1, 1};
+  return {region_.x / w, region_.y / h, region_.w / w, region_.h / h};
 }
 
 }  // namespace qv

@@ -1,6 +1,9 @@
-// CPU images and GPU textures. Every texture keeps its pixels on the CPU, so
+// CPU images and GPU textures. A texture loaded from a file knows its size from
+// the file's header and decodes its pixels the first time something needs them
+// (an upload, a read-back, an edit); once uploaded it lets them go, as they can be
+// decoded again. A texture made from an image, or edited, keeps its pixels, so
 // the game can read them back, edit them and resize them; the renderer uploads
-// lazily and again after `mark_dirty`.
+// lazily and again after an edit.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -29,6 +32,9 @@ struct Image {
   Image resized(int w, int h) const;
   // PNG or WebP by content; an empty image and a message in `error` when unreadable.
   static Image load(const std::string& path, std::string* error = nullptr);
+  // Width and height from a PNG or WebP file's header, without decoding; false when
+  // the file is not one of those.
+  static bool read_size(const std::string& path, int& w, int& h);
   bool save_png(const std::string& path) const;
 };
 
@@ -40,7 +46,9 @@ class Texture {
   // A texture that owns its pixels.
   static TextureRef from_image(Image image, bool mipmaps = true);
   ~Texture();
-  // Loads art from a PNG or WebP file; nullptr when it cannot be read.
+  // Art from a PNG or WebP file, decoded on first use; nullptr when the file is not
+  // a picture. A file that passes its header but does not decode becomes an empty
+  // texture (not valid) at that point.
   static TextureRef load(const std::string& path, bool mipmaps = true);
   // A view of part of another texture (pixel rectangle). With `clip` the region's
   // edges clamp sampling so neighbouring cells do not bleed in.
@@ -65,8 +73,12 @@ class Texture {
   bool clip() const { return clip_; }
   bool mipmaps() const { return mipmaps_; }
 
-  // The owning texture's pixels (a region reads its base's).
+  // The owning texture's pixels (a region reads its base's), decoded if need be.
   const Image& image() const;
+  // Whether the pixels are in memory now.
+  bool has_pixels() const { return base_ ? base_->has_pixels() : !image_.empty(); }
+  // Lets the pixels go when they can be decoded again from the file (after upload).
+  void drop_pixels();
   Image& edit_image();  // marks the texture dirty: it is uploaded again before the next draw
   // The pixels the texture shows: the region cropped out of its base, or a copy of the image.
   Image read_back() const;
@@ -83,7 +95,9 @@ class Texture {
   bool dirty = true;
 
  private:
-  Image image_;
+  mutable Image image_;
+  std::string path_;          // the file a picture is decoded from; empty once made from pixels or edited
+  mutable int w_ = 0, h_ = 0;  // the owning picture's size
   TextureRef base_;
   Rect region_;
   bool clip_ = false;
