@@ -49,6 +49,8 @@ void Hud::draw() {
     world();
   } else if (state == "distress") {
     sound_button();
+  } else if (state == "bench") {
+    host->shop.draw(*this);
   } else if (state == "draft") {
     upgrade_board();
   } else if (state == "ready" || state == "live" || state == "pause" || state == "end") {

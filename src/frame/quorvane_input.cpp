@@ -323,8 +323,8 @@ void Quorvane::lifecycle(InputEvent::Type kind) {
   if (kind != T::FocusLost) return;
   // The drag's fingers may come back up elsewhere: end every drag where it stands.
   if (state == "map" && globe->dragging) select_level(globe->selection + 1);
-  if (state == "bench")
-    for (int f : {0, 1, 2, 3, MOUSE}) shop.release(*this, f);
+  // Whichever finger holds the bench's gesture, the fifth as much as the mouse.
+  if (state == "bench") shop.release_all(*this);
   control = -1;
 }
 

@@ -99,7 +99,9 @@ TEST_F(CampaignTest, AWholeNightFromTheMap) {
   ASSERT_EQ(root->state, "map");
   root->map_action();
   EXPECT_EQ(root->state, "market");
-  frames(2);  // the day's stand-ins hand over to the bench, and the bench to the night
+  frames(2);  // the market's stand-in hands over to the bench
+  ASSERT_EQ(root->state, "bench");
+  root->press(Workshop::LAUNCH.center(), Quorvane::MOUSE);  // with the basic hammer
   ASSERT_EQ(root->state, "ready");
   ASSERT_TRUE(root->race);
   EXPECT_TRUE(root->town.receipt == std::make_pair(int64_t(0), int64_t(0)));
@@ -318,7 +320,9 @@ TEST_F(CampaignTest, ANightPlayedWithMouseAndKeys) {
   };
 
   click(UI::GO.center());
-  for (int i = 0; i < 5 && root->state != "ready"; ++i) frames(1);
+  for (int i = 0; i < 5 && root->state != "bench"; ++i) frames(1);
+  ASSERT_EQ(root->state, "bench");
+  key(SDLK_RETURN);  // the bench's Enter launches with what is made
   ASSERT_EQ(root->state, "ready");
   while (root->state == "ready") frames(1);
   ASSERT_EQ(root->state, "live");
