@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "day/market_view.h"
 #include "frame/quorvane.h"
 #include "shift/overtime.h"
 
@@ -51,6 +52,9 @@ void Hud::draw() {
     sound_button();
   } else if (state == "bench") {
     host->shop.draw(*this);
+  } else if (state == "market") {
+    // The market's painter draws the whole screen, without the subtitle box.
+    MarketView::draw(*this, host->market);
   } else if (state == "draft") {
     upgrade_board();
   } else if (state == "ready" || state == "live" || state == "pause" || state == "end") {
@@ -201,7 +205,7 @@ void Hud::world() {
   text(printf_text("%02d   ", h.level) + title, 315, 676, 25, MILK, 3);
   text(main_story ? "主线" : "巡逻", 196, 712, 16, card);
   text(h.words("日", "D", "昼"), 250, 712, 16, FOG);
-  lit_stars({292, 712}, int(jint(*save_data, "day_badge_" + std::to_string(h.level), 0, 0, 3)), 8);
+  lit_stars({292, 712}, Market::best(*save_data, h.level), 8);
   text(h.words("夜", "N", "夜"), 350, 712, 16, FOG);
   lit_stars({392, 712}, h.record_level(h.level), 8);
   text(summary, 315, 774, 17, FOG);

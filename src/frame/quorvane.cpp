@@ -76,6 +76,7 @@ std::optional<std::string> Quorvane::startup() {
   for (std::string err : {Forge::use_config(forge), Overtime::use_config(overtime), Orbit::use_config(orbit),
                           Salvage::use_config(salvage)})
     if (!err.empty()) return err;
+  if (auto err = load_market()) return err;
   // The bench's rules and its crew's helps.
   json workshop, shift_help;
   if (auto err = load_config("config/workshop.json", workshop)) return err;

@@ -78,7 +78,10 @@ void Quorvane::add_picture(const std::string& key, const std::string& rel_path) 
   if (TextureRef t = Texture::load(files::data_path(rel_path))) (*tex)[key] = t;
 }
 
-void Quorvane::say(const std::string& id, bool force) { speech->say(*this, id, force); }
+void Quorvane::say(const std::string& id, bool force) {
+  if (playback) speech->history.push_back(id);
+  speech->say(*this, id, force);
+}
 
 void Quorvane::load_samples() {
   for (const std::string& key : sample_keys()) add_sample(key, "audio/" + key + ".wav");

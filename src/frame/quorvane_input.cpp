@@ -318,13 +318,15 @@ void Quorvane::lifecycle(InputEvent::Type kind) {
   using T = InputEvent::Type;
   if (playback) return;
   if (kind == T::BackRequest) return back_action();
-  if (state == "market" && market.mode == "open" && market.started) market.pause();
+  if (state == "market" && market.mode == Market::Mode::open && market.started) market.pause();
   if (state == "ready" || state == "live") freeze();
   if (kind != T::FocusLost) return;
   // The drag's fingers may come back up elsewhere: end every drag where it stands.
   if (state == "map" && globe->dragging) select_level(globe->selection + 1);
   // Whichever finger holds the bench's gesture, the fifth as much as the mouse.
   if (state == "bench") shop.release_all(*this);
+  // A gesture held on the counter is dropped too, even before the day has begun.
+  if (state == "market") market.cancel_touch();
   control = -1;
 }
 

@@ -17,7 +17,8 @@ class BenchGame : public RootFixture {
     (*root->save_data)["station1_intro"] = true;
     root->home();
     root->map_action();
-    for (int i = 0; i < 3 && root->state != "bench"; ++i) frames(1);
+    // The market's "gear only" before its day begins leads straight to the bench.
+    root->press(Market::DONE.center(), MOUSE);
     ASSERT_EQ(root->state, "bench");
   }
   Workshop& bench() { return root->shop; }

@@ -99,7 +99,7 @@ TEST_F(CampaignTest, AWholeNightFromTheMap) {
   ASSERT_EQ(root->state, "map");
   root->map_action();
   EXPECT_EQ(root->state, "market");
-  frames(2);  // the market's stand-in hands over to the bench
+  root->press(Market::DONE.center(), 0);  // "Gear only" before the day begins: to the bench
   ASSERT_EQ(root->state, "bench");
   root->press(Workshop::LAUNCH.center(), Quorvane::MOUSE);  // with the basic hammer
   ASSERT_EQ(root->state, "ready");
@@ -178,6 +178,41 @@ TEST_F(CampaignTest, ASecondWinIsPaidAsAReplayAndTheStockStopsAtTheCap) {
   EXPECT_EQ(root->reward_line, "万能件已满");
   EXPECT_EQ(root->town.receipt.first, int64_t(root->town.rules["replay"][0]));
   EXPECT_EQ(root->cargo_msg.rfind("带回 ", 0), 0u) << root->cargo_msg;
+}
+
+TEST_F(CampaignTest, AStationsBestStarsNeverDrop) {
+  const json& rules = (*root->settings)["campaign"]["stars"];
+  const int shields = int(rules["remaining"]), chain = int(rules["combo"]);
+  for (int n = 1; n <= 3; ++n) save()["stars_" + std::to_string(n)] = 1;
+  root->reload_map();
+  auto night = [&](const char* result, int hp, int longest) {
+    root->select_level(2);
+    root->start(0);
+    while (root->state == "ready") frames(1);
+    Trial& m = *root->race;
+    m.result = result;
+    m.saved = true;
+    m.cleared = true;
+    m.hp = hp;
+    m.longest = longest;
+    frames(1);
+  };
+  night("win", shields, chain);
+  ASSERT_EQ(root->gained, 3);
+  ASSERT_EQ(root->record_level(2), 3);
+  const int total = root->stars, unlocked = root->unlocked, next = root->next_main;
+  struct Replay {
+    const char* result;
+    int hp, longest;
+  } replays[] = {{"win", 1, 0}, {"win", shields, 0}, {"win", 1, chain}, {"breach", 0, 0}, {"timeout", 3, 0}};
+  for (const Replay& r : replays) {
+    night(r.result, r.hp, r.longest);
+    EXPECT_EQ(root->record_level(2), 3) << r.result << " " << r.hp << " " << r.longest;
+    EXPECT_EQ(root->stars, total);
+    EXPECT_EQ(root->unlocked, unlocked);
+    EXPECT_EQ(root->next_main, next);
+    EXPECT_EQ(root->medal, "");
+  }
 }
 
 TEST_F(CampaignTest, ACraftedHammerIsPaidOncePerBenchVisit) {
@@ -320,7 +355,8 @@ TEST_F(CampaignTest, ANightPlayedWithMouseAndKeys) {
   };
 
   click(UI::GO.center());
-  for (int i = 0; i < 5 && root->state != "bench"; ++i) frames(1);
+  ASSERT_EQ(root->state, "market");
+  click(Market::DONE.center());  // skip the counter: straight to the bench
   ASSERT_EQ(root->state, "bench");
   key(SDLK_RETURN);  // the bench's Enter launches with what is made
   ASSERT_EQ(root->state, "ready");

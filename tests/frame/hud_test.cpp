@@ -248,6 +248,64 @@ TEST_F(HudTest, EveryNightPageTextIsTranslated) {
 }
 
 
+TEST_F(HudTest, TheResultsPageNamesEachWayANightEnds) {
+  struct Case {
+    const char* result;
+    bool saved, daily_pause;
+    const char* heading;
+    const char* line;  // the first line under the score box
+    const char* top;
+    const char* next;
+    const char* back;
+  } cases[] = {
+      {"win", true, false, "Quorvane守住了！", nullptr, nullptr, "重新开始", "返回月球"},
+      {"breach", false, false, "防线失守", "穿过蓝门拿飞锤，换道砸红箱强化", "再来一局", "回工坊换装备", "返回月球"},
+      {"lost", false, false, "错过救生舱", "看到金色救生舱，换到同道持续砸锁", "再来一局", "回工坊换装备", "返回月球"},
+      {"timeout", false, false, "首领逃脱", "首领登场时点暴走，跟着它换道", "再来一局", "回工坊换装备", "返回月球"},
+      {"", false, true, "休整一下", "日测不影响主线，换道躲月震", "继续营救", "重新开始", "返回日测"},
+  };
+  (*root->save_data)["station1_intro"] = true;
+  root->select_level(2);
+  for (const char* lang : {"zh", "en"}) {
+    Lang::set_lang(lang);
+    for (const Case& c : cases) {
+      root->daily.active = false;
+      root->start(0);
+      root->state = "live";
+      if (c.daily_pause) {
+        root->daily.active = true;
+        root->freeze();
+      } else {
+        root->race->result = c.result;
+        root->race->saved = c.saved;
+        root->finish();
+      }
+      auto t = texts();
+      auto has = [&](const std::string& zh) {
+        return std::find(t.begin(), t.end(), Lang::localize(zh)) != t.end();
+      };
+      std::string at = std::string(lang) + " " + (c.daily_pause ? "daily pause" : c.result);
+      EXPECT_TRUE(has(c.heading)) << at;
+      if (c.line) EXPECT_TRUE(has(c.line)) << at;
+      if (c.top)
+        EXPECT_TRUE(has(c.top)) << at;
+      else  // after a win: home to the castle, with or without a step to build
+        EXPECT_TRUE(has("回月球城堡") || has("回城堡  ·  可以升级")) << at;
+      EXPECT_TRUE(has(c.next)) << at;
+      EXPECT_TRUE(has(c.back)) << at;
+      if (std::string(lang) == "en")
+        for (const char* s : {c.heading, c.line, c.next, c.back})
+          if (s) EXPECT_FALSE(has_han(Lang::localize(s))) << s;
+      // The third line banks everything after a win, half after a loss.
+      if (!c.daily_pause && std::string(lang) == "zh") {
+        const std::string banked = std::string(c.result) == "win" ? "入库    金币 +" : "带回一半    金币 +";
+        EXPECT_TRUE(std::any_of(t.begin(), t.end(), [&](const std::string& s) { return s.rfind(banked, 0) == 0; })) << at;
+      }
+    }
+  }
+  root->daily.active = false;
+}
+
 TEST_F(HudTest, TheNightModBoardSummaryAndBadges) {
   root->select_level(2);
   root->start(0);

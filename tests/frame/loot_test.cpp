@@ -107,6 +107,7 @@ TEST_F(LootTest, DropsFlyOnTheFieldAndTheCountersShowOutsideTheDaily) {
   const Color gold = Color::hex("ffda4f");
   size_t bare = field_marks(gold);
   drain({pop({-0.4f, 0.3f})});
+  ASSERT_EQ(root->loot.drops.size(), 1u);  // the first kill always drops
   root->loot.drops[0].age = Salvage::rules().pop_time * 0.5;
   EXPECT_GT(field_marks(gold), bare);
 

@@ -351,6 +351,22 @@ TEST_F(SaveWriteTest, AWriteCutOffBeforeTheRenameLeavesTheOldSave) {
   EXPECT_EQ(parse_json(read("rescue.json"))["stars_2"], 1);
 }
 
+TEST_F(SaveWriteTest, ALongerLeftoverTemporaryFileLeavesNoTailInTheSave) {
+  const std::string leftover(64 * 1024, 'x');
+  std::ofstream(files::user_path("rescue.json.tmp")) << leftover;
+  ASSERT_TRUE(files::write_text_atomic(files::user_path("rescue.json"), R"({"stars_1": 2})"));
+  EXPECT_EQ(read("rescue.json"), R"({"stars_1": 2})");
+
+  // The same through the game's own save.
+  std::ofstream(files::user_path("rescue.json.tmp")) << leftover;
+  auto root = started(false);
+  root->persist();
+  json back = parse_json(read("rescue.json"));
+  ASSERT_TRUE(back.is_object()) << "the leftover's tail survived the write";
+  EXPECT_EQ(back["stars_1"], 2);
+  EXPECT_FALSE(files::exists(files::user_path("rescue.json.tmp")));
+}
+
 TEST_F(SaveWriteTest, ATruncatedSaveIsKeptAsideAndTheNextPersistStillWrites) {
   std::string whole = R"({"stars_1": 3, "language": "en", "mystery": [1, 2, 3]})";
   std::string cut = whole.substr(0, whole.size() / 2);

@@ -214,6 +214,46 @@ TEST(Boss, ShellCracksOnTheHitThatStillUsesTheShellFactor) {
   }
 }
 
+TEST(Boss, EachPathsFactorFollowsItsWindowOrTheBossHealth) {
+  // Distinct factors, so a path reading another path's trait shows.
+  json s = duel_stage();
+  s["modes"][0]["skin"] = 3;  // a kind without shell or devour windows at this phase
+  json& traits = s["shifts"]["duels"]["traits"];
+  traits["cyclone"]["exposed"] = 1.7;
+  traits["ice"]["fracture"] = 1.9;
+  traits["giant"]["crush"] = 2.3;
+  traits["giant"]["execute_at"] = 0.3;
+  struct Case {
+    const char* path;
+    double share;  // the boss's health share
+    bool exposed, held;
+    double factor;
+  } cases[] = {
+      {"cyclone", 1.0, true, false, 1.7},  {"cyclone", 1.0, false, false, 1.0}, {"cyclone", 0.1, false, true, 1.0},
+      {"ice", 1.0, false, true, 1.9},      {"ice", 1.0, false, false, 1.0},     {"ice", 0.1, true, false, 1.0},
+      {"giant", 0.3, false, false, 2.3},   {"giant", 0.05, false, false, 2.3},  {"giant", 0.31, false, false, 1.0},
+      {"giant", 1.0, true, true, 1.0},     {"arc", 0.1, true, true, 1.0},       {"magnet", 0.1, true, true, 1.0},
+      {"nova", 0.1, true, true, 1.0},
+  };
+  for (const Case& c : cases) {
+    auto m = bare(s);
+    m->equip(c.path, 2);
+    m->t = 62;
+    m->spawn_boss();
+    Walker& b = *m->boss;
+    m->forge.move_boss(*m, b, Trial::STEP);
+    ASSERT_EQ(m->forge.boss_state, "") << c.path;
+    m->forge.exposed_until = m->forge.held_until = m->t - 1;
+    double plain = m->forge.scale_damage(*m, 1.0);  // the path's strength alone
+    ASSERT_GT(plain, 0) << c.path;
+    b.hp = b.max * c.share;
+    m->forge.exposed_until = c.exposed ? m->t + 1 : m->t - 1;
+    m->forge.held_until = c.held ? m->t + 1 : m->t - 1;
+    EXPECT_DOUBLE_EQ(m->forge.scale_damage(*m, 1.0) / plain, c.factor)
+        << c.path << " at " << c.share << (c.exposed ? " exposed" : "") << (c.held ? " held" : "");
+  }
+}
+
 TEST(Boss, PatternWindowsByKind) {
   struct Case {
     int64_t kind;

@@ -1,6 +1,8 @@
 // The ink caster, the night mods and the loot counters.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "platform/json_util.h"
 #include "shift/salvage.h"
 #include "stage_fixture.h"
@@ -89,6 +91,46 @@ TEST(Ink, TemperBurstOnAnInkHitDoesNotReportTheLandedCastAsCleared) {
   EXPECT_GT(m->boost, 0.0);
   EXPECT_EQ(count(*m, "rage_react"), 1);
   EXPECT_EQ(count(*m, "ink_clear"), 0);
+}
+
+TEST(NightMods, ADraftOffersCountCardsAndFewerOnlyWhenTheBagRunsOut) {
+  const std::string path = std::string(QV_SOURCE_DIR) + "/data/config/overtime.json";
+  Overtime::use_file(path);
+  const json shipped = Overtime::config();
+  const size_t cards = jget(shipped, "cards").size();
+  ASSERT_GE(cards, 7u);
+  struct Case {
+    int64_t level, count;
+    std::vector<std::string> chosen;
+    size_t offered;
+  } cases[] = {
+      {2, 3, {}, 3},
+      {2, 2, {}, 2},
+      {2, 4, {}, 4},
+      {2, 3, {"jumbo"}, 3},  // the first card's partner comes first, still three in all
+      {1, 3, {}, 3},         // station 1 offers "split" first
+      {1, 2, {"jumbo"}, 2},
+      {2, 3, {"jumbo", "pay", "split", "vortex", "rush"}, cards - 5},
+      {1, 3, {"jumbo", "split", "vortex", "rush"}, cards - 6},  // "pay" and "temper" stay out too
+  };
+  for (const Case& c : cases) {
+    json cfg = shipped;
+    cfg["draft"]["count"] = c.count;
+    ASSERT_EQ(Overtime::use_config(cfg), "");
+    auto m = bare();
+    m->kos = 1000;
+    m->t = 40;
+    Overtime o;
+    o.setup(c.level, 7);
+    o.chosen = c.chosen;
+    ASSERT_TRUE(o.ready(*m)) << "station " << c.level << " count " << c.count;
+    EXPECT_EQ(o.offers.size(), c.offered) << "station " << c.level << " count " << c.count << " with "
+                                          << c.chosen.size() << " chosen";
+    std::set<std::string> seen(o.offers.begin(), o.offers.end());
+    EXPECT_EQ(seen.size(), o.offers.size()) << "a card offered twice";
+    for (const std::string& k : c.chosen) EXPECT_FALSE(seen.count(k)) << k << " is chosen already";
+  }
+  Overtime::use_file(path);
 }
 
 TEST(NightMods, StationNightsAndDrafts) {

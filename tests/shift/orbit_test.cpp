@@ -242,6 +242,57 @@ TEST_F(Daily, ReplayRepeatsARecordedRunAndRefusesTampering) {
               Orbit::replay(settings, route, 20001, trace)["score"] != score);  // another day's stage
 }
 
+TEST(DailyTrace, EachFieldIsCheckedAtBothEdges) {
+  const json ok = {{"choice", 1}, {"frames", {0, 910, -910, 3910, 2090}}, {"lane", 0}};
+  auto with = [&](const char* key, json v) {
+    json t = ok;
+    t[key] = std::move(v);
+    return t;
+  };
+  auto frame = [&](json v) { return with("frames", json::array({0, std::move(v)})); };
+  struct Case {
+    const char* what;
+    json trace;
+    bool good;
+  } cases[] = {
+      {"the sample", ok, true},
+      {"choice 0", with("choice", 0), true},
+      {"choice 2", with("choice", 2), true},
+      {"choice 3", with("choice", 3), false},
+      {"choice -1", with("choice", -1), false},
+      {"choice 1.5", with("choice", 1.5), false},
+      {"choice text", with("choice", "1"), false},
+      {"lane 910", with("lane", 910), true},
+      {"lane -910", with("lane", -910), true},
+      {"lane 911", with("lane", 911), false},
+      {"lane -911", with("lane", -911), false},
+      {"lane huge", with("lane", 1e300), false},
+      {"lane 0.5", with("lane", 0.5), false},
+      {"aim 910", frame(910), true},
+      {"aim 911", frame(911), false},
+      {"aim -911", frame(-911), false},
+      {"burst and aim 910", frame(3910), true},
+      {"burst and aim -910", frame(2090), true},
+      {"burst and aim 911", frame(3911), false},
+      {"burst and aim -911", frame(2089), false},
+      {"between aim and burst", frame(1500), false},
+      {"aim huge", frame(-1e300), false},
+      {"aim 0.5", frame(0.5), false},
+      {"aim null", frame(nullptr), false},
+      {"no steps", with("frames", json::array()), true},
+      {"the longest run", with("frames", json(std::vector<int>(Orbit::MAX_FRAMES, 0))), true},
+      {"one step too long", with("frames", json(std::vector<int>(Orbit::MAX_FRAMES + 1, 0))), false},
+      {"frames not a list", with("frames", 0), false},
+      {"not an object", json::array({1, {}, 0}), false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Orbit::check_trace(c.trace).empty(), c.good) << c.what;
+  for (const char* key : {"choice", "frames", "lane"}) {
+    json t = ok;
+    t.erase(key);
+    EXPECT_NE(Orbit::check_trace(t), "") << "without " << key;
+  }
+}
+
 TEST_F(Daily, TheVerifierToolAgreesAndRefusesBrokenTickets) {
   std::string hash;
   int64_t score = 0;

@@ -219,6 +219,18 @@ TEST_F(DeckTest, ComicFacesGoToTheFarthestStaggeredWalkersFirst) {
   }
 }
 
+TEST_F(DeckTest, WalkersAreDrawnFarthestFirstSoNearOnesCoverFarOnes) {
+  // Listed in no depth order, so neither the list's order nor its reverse passes.
+  race().enemies = {walker(-0.3f, 0.2f, 3, 1), walker(0.3f, 0.9f, 3, 2), walker(0.0f, 0.5f, 3, 3),
+                    walker(0.5f, 0.05f, 3, 4), walker(-0.5f, 0.7f, 3, 5)};
+  frame();
+  std::vector<float> feet;  // the screen y of each monster's feet, in drawing order
+  for (const DrawCmd& c : board->draw_list())
+    if (is_monster(c)) feet.push_back(c.mesh_xf.ty);
+  ASSERT_EQ(feet.size(), 5u);
+  for (size_t i = 1; i < feet.size(); ++i) EXPECT_LT(feet[i - 1], feet[i]) << "monster " << i << " is drawn out of depth order";
+}
+
 TEST_F(DeckTest, WalkersBeyondTheFarEdgeAreNotDrawn) {
   race().enemies = {walker(0.2f, 1.225f), walker(0.2f, 1.224f), walker(0.2f, 2.0f)};
   frame();

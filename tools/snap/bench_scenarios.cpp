@@ -14,7 +14,8 @@ void to_bench(Quorvane& root) {
   (*root.save_data)["station1_intro"] = true;
   root.home();
   root.map_action();
-  for (int i = 0; i < 3 && root.state != "bench"; ++i) root.frame_tick(1.0 / 60.0);
+  // The market's "gear only" before its day begins leads straight to the bench.
+  root.press(Market::DONE.center(), MOUSE);
 }
 
 void frames(Quorvane& root, int n) {
