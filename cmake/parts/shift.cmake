@@ -24,7 +24,7 @@ endif()
 # The golden night, compiled from the model's sources twice: the hash of every
 # step must not depend on the optimiser.
 file(GLOB_RECURSE qv_golden_sources CONFIGURE_DEPENDS ${QV_ROOT}/src/shift/*.cpp)
-list(APPEND qv_golden_sources ${QV_ROOT}/src/daily/orbit.cpp ${QV_ROOT}/src/platform/json_util.cpp ${QV_ROOT}/src/platform/pcg32.cpp
+list(APPEND qv_golden_sources ${QV_ROOT}/src/daily/orbit.cpp ${QV_ROOT}/src/platform/json_util.cpp ${QV_ROOT}/src/platform/rule_table.cpp ${QV_ROOT}/src/platform/pcg32.cpp
   ${QV_ROOT}/src/platform/det_math.cpp ${QV_ROOT}/tools/golden/golden_shift.cpp)
 enable_testing()
 foreach(level O0 O2)
