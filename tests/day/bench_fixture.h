@@ -14,7 +14,7 @@
 
 namespace qv::test {
 
-class FakeHost : public BenchHost {
+class FakeBenchHost : public BenchHost {
  public:
   nlohmann::json settings = nlohmann::json::object();
   int level = 1, support = 0, parts = 0, lang = 0;
@@ -161,7 +161,7 @@ class BenchTest : public ::testing::Test {
     }
   }
 
-  FakeHost host;
+  FakeBenchHost host;
   nlohmann::json workshop, help;
   Workshop bench;
 };
