@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "frame/locale_pack.h"
+#include "kit/locale_pack.h"
 #include "platform/json_util.h"
 
 namespace qv::bench_text {

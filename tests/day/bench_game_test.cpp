@@ -19,7 +19,7 @@ class BenchGame : public RootFixture {
     root->map_action();
     // The market's "gear only" before its day begins leads straight to the bench.
     root->press(Market::DONE.center(), MOUSE);
-    ASSERT_EQ(root->state, "bench");
+    ASSERT_EQ(root->state, Screen::BENCH);
   }
   Workshop& bench() { return root->shop; }
 };
@@ -58,11 +58,11 @@ TEST_F(BenchGame, AHammerMadeByMouseAndTwoFingersStartsTheNight) {
   EXPECT_LT(bench().left, bench().span);
 
   root->press(Workshop::LAUNCH.center(), MOUSE);
-  ASSERT_EQ(root->state, "ready");
+  ASSERT_EQ(root->state, Screen::READY);
   ASSERT_TRUE(root->race);
   EXPECT_EQ(root->race->path_id, "arc");
-  while (root->state == "ready") frames(1);
-  EXPECT_EQ(root->state, "live");
+  while (root->state == Screen::READY) frames(1);
+  EXPECT_EQ(root->state, Screen::LIVE);
 }
 
 TEST_F(BenchGame, FocusLossLetsGoOfAFifthFinger) {
@@ -90,7 +90,7 @@ TEST_F(BenchGame, ASparePartIsPaidOnlyWhenTheNightStarts) {
   ASSERT_TRUE(bench().spent);
   EXPECT_EQ(root->stock(), 2);
   root->press(Workshop::LAUNCH.center(), MOUSE);
-  EXPECT_EQ(root->state, "ready");
+  EXPECT_EQ(root->state, Screen::READY);
   EXPECT_EQ(root->stock(), 1);
 }
 
