@@ -4,7 +4,7 @@
 
 #include "day/bench_text.h"
 #include "day/workshop.h"
-#include "shift/config_check.h"
+#include "platform/rule_table.h"
 
 namespace qv {
 
@@ -13,7 +13,6 @@ using namespace bench_text;
 namespace {
 
 constexpr const char* HELP_FILE = "config/shift_help.json";
-constexpr const char* ASSIST_TEXTS[] = {"seat", "effect", "reply", "short", "tip", "line"};
 
 const json& crew_row(const BenchHost& h, int id) {
   static const json none;
@@ -41,45 +40,72 @@ int rescue_station(const BenchHost& h, int id) {
 
 }  // namespace
 
-std::string ShiftCrew::check(const json& file) {
-  Checker c(HELP_FILE);
-  const json& assist = jget(file, "assist");
-  if (c.list(assist, "assist", CREW))
-    for (size_t i = 0; i < CREW; ++i) {
-      std::string at = "assist[" + std::to_string(i) + "]";
-      if (!c.object(assist[i], at)) continue;
-      for (const char* k : ASSIST_TEXTS) c.texts(jget(assist[i], k), at + "." + k);
-      c.colour(jget(assist[i], "color"), at + ".color");
-      c.text(jget(assist[i], "cue"), at + ".cue");
-    }
-  c.above(jget(file, "overtime"), "overtime", 0);
-  c.above(jget(file, "boost"), "boost", 0);
-  for (const char* table : {"traits", "routes"}) {
-    const json& t = jget(file, table);
-    if (!c.object(t, table)) continue;
-    for (auto it = t.begin(); it != t.end(); ++it) c.texts(it.value(), std::string(table) + "." + it.key());
-  }
-  return c.fault.value_or("");
+namespace {
+
+using rule::Range;
+
+// A text in the three languages, kept as it stands for the screen to pick from.
+template <class R, class F>
+void add_words(RuleTable<R>& t, const std::string& key, F field) {
+  t.check(
+      key, [](RuleFaults& f, const json&, const json& v, const std::string& k) { return rule::texts(f, v, k); },
+      [field](R& r, const json& v) { field(r) = v; });
 }
 
+// An object of texts by path key.
+template <class R, class F>
+void add_table(RuleTable<R>& t, const std::string& key, F field) {
+  t.check(
+      key,
+      [](RuleFaults& f, const json&, const json& v, const std::string& k) {
+        if (!rule::object(f, v, k)) return false;
+        for (auto it = v.begin(); it != v.end(); ++it)
+          if (!rule::texts(f, it.value(), k + "." + it.key())) return false;
+        return true;
+      },
+      [field](R& r, const json& v) { field(r) = v.is_object() ? v : json::object(); });
+}
+
+const RuleTable<ShiftCrew::Assist>& assist_table() {
+  static const RuleTable<ShiftCrew::Assist> t = [] {
+    RuleTable<ShiftCrew::Assist> t;
+    add_words(t, "seat", QV_FIELD(seat));
+    add_words(t, "effect", QV_FIELD(effect));
+    add_words(t, "reply", QV_FIELD(reply));
+    add_words(t, "short", QV_FIELD(short_name));
+    add_words(t, "tip", QV_FIELD(tip));
+    add_words(t, "line", QV_FIELD(line));
+    t.check(
+        "color", [](RuleFaults& f, const json&, const json& v, const std::string& k) { return rule::colour(f, v, k); },
+        [](ShiftCrew::Assist& a, const json& v) { a.color = Color::hex(to_str(v, "ffffff")); });
+    t.text("cue", QV_FIELD(cue));
+    return t;
+  }();
+  return t;
+}
+
+// config/shift_help.json.
+const RuleTable<ShiftCrew::Data>& help_table() {
+  static const RuleTable<ShiftCrew::Data> t = [] {
+    RuleTable<ShiftCrew::Data> t(HELP_FILE);
+    t.rows("assist", QV_FIELD(assist), RuleTable<ShiftCrew::Data>::count(ShiftCrew::CREW), assist_table(),
+           ShiftCrew::CREW);
+    t.number("overtime", QV_FIELD(overtime), Range{0, 600, true}, rule::needed(6));
+    t.number("boost", QV_FIELD(boost), Range{0, 100, true}, rule::needed(0.5));
+    add_table(t, "traits", QV_FIELD(traits));
+    add_table(t, "routes", QV_FIELD(routes));
+    return t;
+  }();
+  return t;
+}
+
+}  // namespace
+
+std::string ShiftCrew::check(const json& file) { return help_table().check(file); }
+
 void ShiftCrew::configure(const json& file) {
-  const json& assist = jget(file, "assist");
-  for (size_t i = 0; i < CREW; ++i) {
-    const json& a = assist.is_array() && i < assist.size() ? assist[i] : json();
-    Assist& out = data.assist[i];
-    out.seat = jget(a, "seat");
-    out.effect = jget(a, "effect");
-    out.reply = jget(a, "reply");
-    out.short_name = jget(a, "short");
-    out.tip = jget(a, "tip");
-    out.line = jget(a, "line");
-    out.color = Color::hex(jstr(a, "color", "ffffff"));
-    out.cue = jstr(a, "cue");
-  }
-  data.overtime = jnum(file, "overtime", 6, 0, 600);
-  data.boost = jnum(file, "boost", 0.5, 1e-3, 100);
-  data.traits = jget(file, "traits").is_object() ? jget(file, "traits") : json::object();
-  data.routes = jget(file, "routes").is_object() ? jget(file, "routes") : json::object();
+  data = help_table().read(file);
+  data.assist.resize(CREW);
   configured = true;
 }
 

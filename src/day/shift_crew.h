@@ -4,6 +4,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -31,7 +32,7 @@ class ShiftCrew {
   };
   // config/shift_help.json.
   struct Data {
-    std::array<Assist, CREW> assist;
+    std::vector<Assist> assist = std::vector<Assist>(CREW);  // by crew id
     double overtime = 6;  // seconds crew member 1 adds
     double boost = 0.5;   // factor on every gesture target while crew member 0 helps
     json traits = json::object(), routes = json::object();  // by path key

@@ -5,14 +5,11 @@
 #include <cstdio>
 
 #include "platform/json_util.h"
-#include "shift/config_check.h"
+#include "platform/rule_table.h"
 
 namespace qv {
 
 namespace {
-
-constexpr const char* WORKSHOP_FILE = "config/workshop.json";
-constexpr const char* TRIALS_FILE = "config/trials.json";
 
 // The pictures and tool sounds the bench puts into the shared tables at every opening.
 constexpr std::pair<const char*, const char*> PICTURES[] = {
@@ -20,133 +17,137 @@ constexpr std::pair<const char*, const char*> PICTURES[] = {
 constexpr const char* MOODS[3] = {"look", "gasp", "joy"};
 constexpr const char* TOOL_SOUNDS[3] = {"ws_tool_crank", "ws_tool_press", "ws_tool_wheel"};
 
-std::string key_at(const std::string& list, size_t i) { return list + "[" + std::to_string(i) + "]"; }
+using rule::Range;
 
-void check_texts_list(Checker& c, const json& v, const std::string& key, size_t n) {
-  if (!c.list(v, key, n)) return;
-  for (size_t i = 0; i < n; ++i) c.texts(v[i], key_at(key, i));
+std::string at(const std::string& list, size_t i) { return list + "[" + std::to_string(i) + "]"; }
+
+// A list of `n` texts in the three languages, kept as they stand for the screen to pick from.
+template <class R, class F>
+void add_texts(RuleTable<R>& t, const std::string& key, size_t n, F field) {
+  t.check(
+      key,
+      [n](RuleFaults& f, const json&, const json& v, const std::string& k) {
+        if (!rule::list(f, v, k, n)) return false;
+        for (size_t i = 0; i < n; ++i)
+          if (!rule::texts(f, v[i], at(k, i))) return false;
+        return true;
+      },
+      [field](R& r, const json& v) { field(r) = v; });
 }
 
-void check_piece(Checker& c, const json& row, const std::string& at) {
-  if (!c.object(row, at)) return;
-  for (const char* k : {"key", "name", "effect"}) c.text(jget(row, k), at + "." + k);
-  const json& craft = jget(row, "craft");
-  std::string ck = at + ".craft";
-  if (!c.object(craft, ck)) return;
-  for (const char* k : {"tool", "mode", "hint"}) c.text(jget(craft, k), ck + "." + k);
-  std::string mode = jstr(craft, "mode");
-  if (mode == "crank") {
-    c.at_least(jget(craft, "stroke"), ck + ".stroke", 0);
-    c.at_least(jget(craft, "axis_ratio"), ck + ".axis_ratio", 0);
-    c.above(jget(craft, "strokes"), ck + ".strokes", 0);
-  } else if (mode == "press") {
-    c.at_least(jget(craft, "axis_ratio"), ck + ".axis_ratio", 0);
-    c.above(jget(craft, "distance"), ck + ".distance", 0);
-  } else if (mode == "wheel") {
-    c.at_least(jget(craft, "min_radius"), ck + ".min_radius", 0);
-    c.above(jget(craft, "max_radius"), ck + ".max_radius", 0);
-    c.above(jget(craft, "max_step"), ck + ".max_step", 0);
-    c.above(jget(craft, "degrees"), ck + ".degrees", 0);
-  } else if (jget(craft, "mode").is_string()) {
-    c.fail(ck + ".mode", "must be crank, press or wheel");
-  }
+// config/workshop.json.
+const RuleTable<BenchRules>& workshop_table() {
+  static const RuleTable<BenchRules> t = [] {
+    RuleTable<BenchRules> t("config/workshop.json");
+    t.number("seconds", QV_FIELD(seconds), Range{0, 600, true}, rule::needed(20))
+        .number("helper_seconds", QV_FIELD(helper_seconds), Range{0, 600}, rule::needed(5))
+        .number("hurry", QV_FIELD(hurry), Range{0, 600}, rule::needed(5));
+    add_texts(t, "jobs", 4, QV_FIELD(jobs));
+    // Urgent headlines by quality and customer look; quality 0 is never urgent.
+    t.check(
+        "quips",
+        [](RuleFaults& f, const json&, const json& v, const std::string& k) {
+          if (!rule::list(f, v, k, 3)) return false;
+          for (size_t q = 1; q < 3; ++q) {
+            if (!rule::list(f, v[q], at(k, q), 3)) return false;
+            for (size_t look = 0; look < 3; ++look)
+              if (!rule::texts(f, v[q][look], at(at(k, q), look))) return false;
+          }
+          return true;
+        },
+        [](BenchRules& r, const json& v) { r.quips = v; });
+    add_texts(t, "details", 3, QV_FIELD(details));
+    add_texts(t, "support", 3, QV_FIELD(support));
+    return t;
+  }();
+  return t;
 }
 
-// The `day` rows and the paths they lead to, in config/trials.json.
-std::string check_settings(const json& settings) {
-  Checker c(TRIALS_FILE);
-  const json& day = jget(settings, "day");
-  if (c.list(day, "day", 3)) {
-    if (day.size() != 3) c.fail("day", "must hold exactly three pieces");
-    for (size_t i = 0; i < day.size(); ++i) check_piece(c, day[i], key_at("day", i));
-  }
-  const json& shifts = jget(settings, "shifts");
-  if (c.object(shifts, "shifts")) {
-    c.number(jget(shifts, "up_bonus"), "shifts.up_bonus");
-    const json& paths = jget(shifts, "paths");
-    if (c.object(paths, "shifts.paths")) {
+// A row of `day`: a piece and its gesture. Each gesture needs its own keys; a
+// sweep count, pull length or turn of zero would leave nothing to divide by.
+const RuleTable<Piece>& piece_table() {
+  static const RuleTable<Piece> t = [] {
+    RuleTable<Piece> t;
+    t.text("key", QV_FIELD(key)).text("name", QV_FIELD(name)).text("effect", QV_FIELD(effect));
+    t.text("craft.tool", QV_FIELD(tool)).text("craft.mode", QV_FIELD(mode)).text("craft.hint", QV_FIELD(hint));
+    t.number("craft.stroke", QV_FIELD(stroke), Range{0, 1e4}, rule::or_default(60));
+    t.number("craft.axis_ratio", QV_FIELD(axis_ratio), Range{0, 1e4}, rule::or_default(1.5));
+    t.number("craft.strokes", QV_FIELD(strokes), Range{0, 1e4, true}, rule::or_default(6));
+    t.number("craft.distance", QV_FIELD(distance), Range{0, 1e5, true}, rule::or_default(150));
+    t.number("craft.min_radius", QV_FIELD(min_radius), Range{0, 1e5}, rule::or_default(40));
+    t.number("craft.max_radius", QV_FIELD(max_radius), Range{0, 1e5, true}, rule::or_default(200));
+    t.number("craft.max_step", QV_FIELD(max_step), Range{0, 10, true}, rule::or_default(0.6));
+    t.number("craft.degrees", QV_FIELD(degrees), Range{0, 1e6, true}, rule::or_default(540));
+    t.across([](RuleFaults& f, const json&, const json& row, const std::string& prefix) {
+      const json& craft = jget(row, "craft");
+      std::string mode = jstr(craft, "mode"), ck = prefix + ".craft";
+      std::vector<const char*> keys;
+      if (mode == "crank") keys = {"stroke", "axis_ratio", "strokes"};
+      else if (mode == "press") keys = {"axis_ratio", "distance"};
+      else if (mode == "wheel") keys = {"min_radius", "max_radius", "max_step", "degrees"};
+      else f.fail(ck + ".mode", "must be crank, press or wheel");
+      for (const char* k : keys)
+        if (!craft.contains(k)) f.fail(ck + "." + k, "is missing");
+    });
+    return t;
+  }();
+  return t;
+}
+
+struct BenchSettings {
+  std::vector<Piece> pieces;
+};
+
+// What the bench reads of config/trials.json: exactly three pieces, and one
+// hammer path for every ordered pair of two different pieces.
+const RuleTable<BenchSettings>& settings_table() {
+  static const RuleTable<BenchSettings> t = [] {
+    RuleTable<BenchSettings> t("config/trials.json");
+    t.rows("day", QV_FIELD(pieces), RuleTable<BenchSettings>::count(3), piece_table(), 3);
+    t.number("shifts.up_bonus", Range{-100, 100});
+    t.object("shifts.paths");
+    t.across([](RuleFaults& f, const json& root, const json&, const std::string&) {
+      const json& paths = jget(jget(root, "shifts"), "paths");
       int seen[3][3] = {};
       for (auto it = paths.begin(); it != paths.end(); ++it) {
-        std::string at = "shifts.paths." + it.key();
+        std::string k = "shifts.paths." + it.key();
         const json& row = it.value();
-        if (!c.list(row, at, 7)) continue;
-        c.text(row[0], at + "[0]");
-        c.text(row[1], at + "[1]");
-        c.colour(row[4], at + "[4]");
-        bool ok = c.whole(row[5], at + "[5]", 0) && c.whole(row[6], at + "[6]", 0);
-        int a = ok ? int(to_int(row[5])) : -1, b = ok ? int(to_int(row[6])) : -1;
-        if (ok && (a > 2 || b > 2 || a == b)) c.fail(at, "must name two different pieces 0..2");
-        else if (ok) ++seen[a][b];
+        if (!rule::list(f, row, k, 7) || !rule::text(f, row[0], at(k, 0)) || !rule::text(f, row[1], at(k, 1)) ||
+            !rule::colour(f, row[4], at(k, 4)) || !rule::number(f, row[5], at(k, 5), Range{0, 2}, true) ||
+            !rule::number(f, row[6], at(k, 6), Range{0, 2}, true))
+          return;
+        int a = int(to_int(row[5])), b = int(to_int(row[6]));
+        if (a == b) return void(f.fail(k, "must name two different pieces 0..2"));
+        ++seen[a][b];
       }
       for (int a = 0; a < 3; ++a)
         for (int b = 0; b < 3; ++b)
           if (a != b && seen[a][b] != 1)
-            c.fail("shifts.paths", "needs exactly one path for pieces " + std::to_string(a) + " then " +
-                                       std::to_string(b));
-    }
-  }
-  return c.fault.value_or("");
-}
-
-std::string check_workshop(const json& file) {
-  Checker c(WORKSHOP_FILE);
-  for (const BenchNumber& n : BENCH_NUMBERS) {
-    const json& v = jget(file, n.key);
-    if (n.above ? c.above(v, n.key, n.lo) : c.at_least(v, n.key, n.lo))
-      if (to_num(v) > n.hi) c.fail(n.key, "must be at most " + std::to_string(int(n.hi)));
-  }
-  check_texts_list(c, jget(file, "jobs"), "jobs", 4);
-  const json& quips = jget(file, "quips");
-  if (c.list(quips, "quips", 3))
-    for (size_t q = 1; q < 3; ++q) check_texts_list(c, quips[q], key_at("quips", q), 3);
-  check_texts_list(c, jget(file, "details"), "details", 3);
-  check_texts_list(c, jget(file, "support"), "support", 3);
-  return c.fault.value_or("");
+            return void(f.fail("shifts.paths", "needs exactly one path for pieces " + std::to_string(a) + " then " +
+                                                   std::to_string(b)));
+    });
+    return t;
+  }();
+  return t;
 }
 
 }  // namespace
 
 std::string Workshop::check(const json& workshop, const json& shift_help, const json& settings) {
-  for (std::string fault : {check_workshop(workshop), ShiftCrew::check(shift_help), check_settings(settings)})
+  for (std::string fault : {workshop_table().check(workshop), ShiftCrew::check(shift_help), settings_table().check(settings)})
     if (!fault.empty()) return fault;
   // Every hammer path needs its card trait and its table description.
-  Checker c("config/shift_help.json");
+  RuleFaults f("config/shift_help.json");
   const json& paths = jget(jget(settings, "shifts"), "paths");
-  for (auto it = paths.begin(); it != paths.end(); ++it)
+  for (auto it = paths.begin(); it != paths.end() && !f.fault; ++it)
     for (const char* table : {"traits", "routes"})
-      c.texts(jget(jget(shift_help, table), it.key()), std::string(table) + "." + it.key());
-  return c.fault.value_or("");
+      rule::texts(f, jget(jget(shift_help, table), it.key()), std::string(table) + "." + it.key());
+  return f.fault.value_or("");
 }
 
 void Workshop::configure(const json& workshop, const json& shift_help, const json& settings) {
-  rules = BenchRules{};
-  for (const BenchNumber& n : BENCH_NUMBERS) rules.*n.field = jnum(workshop, n.key, n.def, n.lo, n.hi);
-  rules.jobs = jget(workshop, "jobs");
-  rules.quips = jget(workshop, "quips");
-  rules.details = jget(workshop, "details");
-  rules.support = jget(workshop, "support");
-
-  pieces.clear();
-  for (const json& row : jget(settings, "day")) {
-    const json& craft = jget(row, "craft");
-    Piece p;
-    p.key = jstr(row, "key");
-    p.name = jstr(row, "name");
-    p.effect = jstr(row, "effect");
-    p.tool = jstr(craft, "tool");
-    p.mode = jstr(craft, "mode");
-    p.hint = jstr(craft, "hint");
-    p.stroke = jnum(craft, "stroke", p.stroke, 0, 1e4);
-    p.axis_ratio = jnum(craft, "axis_ratio", p.axis_ratio, 0, 1e4);
-    p.strokes = jnum(craft, "strokes", p.strokes, 1e-6, 1e4);
-    p.distance = jnum(craft, "distance", p.distance, 1e-6, 1e5);
-    p.min_radius = jnum(craft, "min_radius", p.min_radius, 0, 1e5);
-    p.max_radius = jnum(craft, "max_radius", p.max_radius, 1e-6, 1e5);
-    p.max_step = jnum(craft, "max_step", p.max_step, 1e-6, 10);
-    p.degrees = jnum(craft, "degrees", p.degrees, 1e-6, 1e6);
-    pieces.push_back(p);
-  }
-
+  rules = workshop_table().read(workshop);
+  pieces = settings_table().read(settings).pieces;
   const json& paths = jget(jget(settings, "shifts"), "paths");
   if (paths.is_object())
     for (auto it = paths.begin(); it != paths.end(); ++it) {

@@ -45,19 +45,6 @@ struct BenchRules {
   std::map<std::string, PathInfo> paths;
 };
 
-// The numbers of config/workshop.json: key, field, default and the range it must lie in.
-struct BenchNumber {
-  const char* key;
-  double BenchRules::*field;
-  double def, lo, hi;
-  bool above;  // strictly above `lo`
-};
-inline constexpr BenchNumber BENCH_NUMBERS[] = {
-    {"seconds", &BenchRules::seconds, 20, 0, 600, true},
-    {"helper_seconds", &BenchRules::helper_seconds, 5, 0, 600, false},
-    {"hurry", &BenchRules::hurry, 5, 0, 600, false},
-};
-
 class Workshop {
  public:
   using json = nlohmann::json;
