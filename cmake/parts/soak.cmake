@@ -1,0 +1,7 @@
+# The soak run: scripted nights back to back under the playback switch, with the
+# resident memory sampled (tools/soak).
+add_executable(quorvane-soak ${CMAKE_SOURCE_DIR}/tools/soak/soak.cpp)
+target_link_libraries(quorvane-soak PRIVATE qv_game)
+if(TARGET data)
+  add_dependencies(quorvane-soak data)
+endif()
