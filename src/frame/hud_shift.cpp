@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "day/market_view.h"
 #include "frame/hud.h"
 #include "frame/overtime_ui.h"
 #include "frame/quorvane.h"
@@ -218,14 +219,17 @@ void Hud::ready_card() {
     // The night's hint is already in the text language.
     sub = entry(jget(m.extra->night, "hint"), size_t(h.locale_index()));
     OvertimeUi::line_text(*this, sub, {270, 488}, 20, 416, MILK);
-    return;
+    sub.clear();
   } else if (jbool(m.mission, "counter")) {
     sub = "克制" + m.rules.boss + "，登场时自动破甲";
   } else {
     const json& modes = jget(m.cfg, "modes");
     sub = modes.is_array() && !modes.empty() ? jstr(modes[0], "hint") : "";
   }
-  text(sub, 270, 488, 20, MILK, 2);
+  if (!sub.empty()) text(sub, 270, 488, 20, MILK, 2);
+  // The day's supplies show on every campaign night, special nights included.
+  if (!h.daily.active && std::any_of(m.cargo_counts.begin(), m.cargo_counts.end(), [](int64_t n) { return n > 0; }))
+    MarketView::night_bag(*this, h.market, m.cargo_counts);
 }
 
 void Hud::upgrade_board() {

@@ -35,7 +35,7 @@
 
 namespace qv {
 
-class Quorvane : public Deck {
+class Quorvane : public Deck, public MarketHost {
  public:
   using Model = Trial;
   using Spark = LunarSpark;
@@ -134,7 +134,17 @@ class Quorvane : public Deck {
   void set_lang(const std::string& code);
   // Writes the whole save, with the eight refreshed settings, through a temporary file.
   void persist();
-  std::string path_for_records() const;
+  std::string path_for_records() const;  // empty when there is no user folder
+  // A save that could not be written, or an unreadable one that could not be set
+  // aside, is told once on screen for SAVE_ALERT_TIME seconds of real time (and each
+  // time on the warning log); a later save that works lets the next failure be told again.
+  static constexpr double SAVE_ALERT_TIME = 5.0;
+  std::string save_alert;  // Chinese, translated where it is drawn
+  double save_alert_time = 0;
+  bool save_alert_told = false;
+  // Set when an unreadable save stays where it is: nothing may overwrite it.
+  bool save_locked = false;
+  void save_failed(const std::string& log_line, const std::string& shown);
   static double gain_db(double v);
   void change_volume(int row, double delta);
   void audio_toggle();
@@ -219,6 +229,31 @@ class Quorvane : public Deck {
   bool ali_selected() const;
   void choose_runner(bool on);
   void discharge();
+
+  // --- What the market counter game calls (quorvane_market.cpp) ---
+  // Reads config/market.json and config/cameo.json into the market; an error names the file and key.
+  std::optional<std::string> load_market();
+  int market_level() const override { return level; }
+  bool market_preview() const override { return preview; }
+  bool market_daily() const override { return daily.active; }
+  int market_language() const override { return locale_index(); }
+  bool market_ali() const override { return ali_selected(); }
+  double market_helper_seconds() const override;
+  void market_cue(const std::string& key, double db, double pitch, double interval) override;
+  void market_say(const std::string& line) override;
+  json& market_save() override { return *save_data; }
+  void market_persist() override { persist(); }
+  void market_bench() override { workbench(); }
+  void market_redo() override { begin_shift(); }
+  void market_home() override { home(); }
+  void market_night() override { start(0); }
+  std::string market_path(int first, int second) const override;
+  bool market_fears(const std::string& path) const override { return resonates(path); }
+  std::string market_core_key(int piece) const override;
+  void market_load(const std::string& core, int first, int second, const std::string& path_id,
+                   int quality) override;
+  // The figures', panels' and tools' pictures and sounds, on the market's first visit (market_art.cpp).
+  void market_assets() override;
 
   // --- Event effects, sound cues, notices and feedback particles (quorvane_effects.cpp) ---
   static constexpr size_t FEEDBACK_CAP = 216;

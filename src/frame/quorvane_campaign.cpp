@@ -32,9 +32,8 @@ std::string path_entry(const json& settings, const std::string& key, size_t i) {
 
 }  // namespace
 
-// The stub day screens hand over through these until the market and the bench land.
+// The stub bench hands over through this until the bench lands.
 void start_night_from_bench(Quorvane& h) { h.start(0); }
-void open_bench_from_market(Quorvane& h) { h.workbench(); }
 
 int Quorvane::record_level(int n) const { return int(jint(*save_data, "stars_" + std::to_string(n), 0, 0, 3)); }
 
@@ -204,7 +203,7 @@ void Quorvane::lobby() {
 }
 
 void Quorvane::home() {
-  market.active = false;
+  market.leave();
   if (daily.active) daily.leave(*this);
   state = "map";
   if (actor) {
@@ -304,7 +303,7 @@ void Quorvane::start(int idx) {
   race->extra->setup(level, fx_rng().next_u32());
   race->setup(stage, 0, difficulty, shop.core);
   race->equip(shop.path_id, shop.quality);
-  race->apply_cargo(market.delivery(*this));
+  race->apply_cargo(json(market.delivery(*this)));
   town.depart();
   loot.open(*this);
   Plan::roll_cards(*race, fx_rng().next_u32());

@@ -8,7 +8,9 @@
 
 #include "platform/json_util.h"
 #include "platform/pcg32.h"
-#include "shift/config_check.h"
+#include "shift/rules.h"
+#include "platform/rule_table.h"
+#include "shift/forge.h"
 #include "shift/trial.h"
 
 namespace qv {
@@ -48,6 +50,174 @@ std::string two_digits(int64_t n) {
 
 }  // namespace
 
+// --- configuration tables --------------------------------------------------------
+
+namespace {
+
+constexpr int64_t STATIONS = 60;
+
+// The planner's keys of config/trials.json (the model's own keys are its table).
+struct Bonus {
+  double amount = 0.0;
+};
+struct PlanRules {
+  std::vector<double> story;
+  double slope_life = 0.0, slope_speed = 0.0, slope_density = 0.0, slope_boss = 0.0;
+  std::vector<double> challenge_life, challenge_speed, challenge_density;
+  std::vector<Bonus> bonuses;
+  double stars_remaining = 0.0, stars_combo = 0.0;
+  std::vector<double> assist, boss_shell, chapter_pack, high_tide;
+  double core_bonus = 1.0, path_bonus = 1.0, up_bonus = 0.0, bonus_roll = 0.0, break_rate = 0.0;
+};
+
+std::vector<double> rules_numbers(const json& v) {
+  std::vector<double> out;
+  if (v.is_array())
+    for (const json& x : v) out.push_back(to_num(x));
+  return out;
+}
+
+// A number of an optional list, or `def` past its end.
+double at(const std::vector<double>& list, int64_t i, double def) {
+  return i >= 0 && size_t(i) < list.size() ? list[size_t(i)] : def;
+}
+
+const RuleTable<PlanRules>& plan_table() {
+  using rule::needed;
+  static const RuleTable<PlanRules> table = [] {
+    const rule::Range any{-1e6, 1e6}, factor{0, 1e6, true}, bonus{-1000, 1000};
+    RuleTable<PlanRules> t("config/trials.json");
+    const auto chapters = t.count_like("campaign.story");
+    t.check(
+        "campaign.story",
+        [](RuleFaults& f, const json&, const json& story, const std::string& k) {
+          if (!rule::list(f, story, k, 1, STATIONS)) return false;
+          for (size_t i = 0; i < story.size(); ++i) {
+            std::string at = k + "[" + std::to_string(i) + "]";
+            if (!rule::number(f, story[i], at, {-rule::INF, rule::INF})) return false;
+            double x = to_num(story[i]);
+            if (x < 1 || x > STATIONS || (i > 0 && x <= to_num(story[i - 1])))
+              return f.fail(at, "must be an ascending station number 1..60");
+          }
+          return true;
+        },
+        [](PlanRules& r, const json& v) { r.story = rules_numbers(v); });
+
+    RuleTable<NoFields> crew;
+    crew.list("", t.count(1)).text("[0]");
+    t.rows("campaign.crew", t.count(1), crew, 64);
+
+    RuleTable<NoFields> episode;
+    episode.list("", t.count(8))
+        .text("[0]")
+        .text("[1]")
+        .whole("[2]", {-1e6, 1e6})
+        .check("[3]", [](RuleFaults& f, const json& root, const json& v, const std::string& k) {
+          if (!rule::number(f, v, k, {-1e9, 1e9})) return false;
+          const json& crew = jget(jget(root, "campaign"), "crew");
+          double x = to_num(v);
+          return (x >= -1 && x < double(crew.is_array() ? crew.size() : 0)) || f.fail(k, "must be -1 or a crew index");
+        })
+        .text("[4]")
+        .text("[5]")
+        .check("[6]", [](RuleFaults& f, const json& root, const json& v, const std::string& k) {
+          const json& raiders = jget(root, "raiders");
+          if (!rule::list(f, v, k, std::max<size_t>(4, raiders.is_array() ? raiders.size() : 6))) return false;
+          for (size_t i = 0; i < v.size(); ++i)
+            if (!rule::number(f, v[i], k + "[" + std::to_string(i) + "]", {-1e6, 1e6})) return false;
+          return true;
+        })
+        .numbers("[7]", t.count(0), {-1e6, 1e6}, 256);
+    t.rows("campaign.episodes", chapters, episode, 256);
+
+    t.object("campaign.slope")
+        .number("campaign.slope.life", QV_FIELD(slope_life), any)
+        .number("campaign.slope.speed", QV_FIELD(slope_speed), any)
+        .number("campaign.slope.density", QV_FIELD(slope_density), any)
+        .number("campaign.slope.boss", QV_FIELD(slope_boss), any);
+    t.object("campaign.challenge");
+    // One factor per colour class of the route; checked against the route below.
+    t.numbers("campaign.challenge.life", QV_FIELD(challenge_life), t.count(1), factor)
+        .numbers("campaign.challenge.speed", QV_FIELD(challenge_speed), t.count(1), factor)
+        .numbers("campaign.challenge.density", QV_FIELD(challenge_density), t.count(1), factor);
+
+    RuleTable<Bonus> bonus_row;
+    bonus_row.list("", t.count(3)).number("[2]", QV_FIELD(amount), bonus);
+    t.rows("campaign.bonuses", QV_FIELD(bonuses), t.count(3), bonus_row, 16);
+    RuleTable<NoFields> chest;
+    chest.list("", t.count(1)).number("[0]", {-1e9, 1e9});
+    t.rows("campaign.chests", t.count(3), chest, 16);
+    t.object("campaign.stars")
+        .number("campaign.stars.remaining", QV_FIELD(stars_remaining), any)
+        .number("campaign.stars.combo", QV_FIELD(stars_combo), any);
+
+    RuleTable<NoFields> day;
+    day.text("key")
+        .text("art")
+        .across([](RuleFaults& f, const json&, const json& row, const std::string& k) {
+          if (jstr(row, "key") == "garden")
+            for (const char* key : {"duration", "slow"})
+              rule::number(f, jget(row, key), k + "." + key, {-1e6, 3600});
+        })
+        .object("craft")
+        .text("craft.tool");
+    t.rows("day", t.count(3), day, 3);
+
+    t.object("shifts")
+        .numbers("shifts.assist", QV_FIELD(assist), t.count(3), bonus)
+        .numbers("shifts.boss_shell", QV_FIELD(boss_shell), chapters, factor)
+        .numbers("shifts.chapter_pack", QV_FIELD(chapter_pack), chapters, factor)
+        .object("shifts.duels")
+        .numbers("shifts.duels.high_tide", QV_FIELD(high_tide), chapters, factor)
+        .number("shifts.core_bonus", QV_FIELD(core_bonus), factor, needed(1.0))
+        .number("shifts.path_bonus", QV_FIELD(path_bonus), factor, needed(1.0))
+        .number("shifts.up_bonus", QV_FIELD(up_bonus), {-1, 1e6})
+        .number("shifts.bonus_roll", QV_FIELD(bonus_roll), {-100, 100})
+        .number("shifts.break_rate", QV_FIELD(break_rate), {-1e6, 1})
+        .object("shifts.weak")
+        .across([](RuleFaults& f, const json&, const json& s, const std::string&) {
+          // Every boss skin of the episodes names the paths that counter it.
+          const json& weak = jget(jget(s, "shifts"), "weak");
+          for (const json& e : jget(jget(s, "campaign"), "episodes")) {
+            std::string kind = std::to_string(to_int(item(e, 2)));
+            std::string k = "shifts.weak." + kind;
+            if (!rule::list(f, jget(weak, kind), k, 2)) return;
+            for (const json& p : jget(weak, kind))
+              if (!rule::text(f, p, k)) return;
+          }
+        });
+    return t;
+  }();
+  return table;
+}
+
+// Every key of config/moon_route.json.
+const RuleTable<NoFields>& route_table() {
+  static const RuleTable<NoFields> table = [] {
+    RuleTable<NoFields> t("config/moon_route.json");
+    RuleTable<NoFields> pin, level;
+    pin.numbers("", t.count(2), {-1e3, 1e3}, 3);
+    level.check("rank", [](RuleFaults& f, const json& root, const json& v, const std::string& k) {
+      if (!rule::number(f, v, k, {-1e9, 1e9})) return false;
+      const json& colors = jget(root, "colors");
+      double r = to_num(v);
+      return (r >= 0 && r < double(colors.is_array() ? colors.size() : 0)) || f.fail(k, "must index colors");
+    });
+    t.list("colors", t.count(1), 64)
+        .rows("pins", t.count(STATIONS), pin, STATIONS)
+        .rows("levels", t.count(STATIONS), level, STATIONS)
+        .check("challenge", [](RuleFaults& f, const json&, const json& v, const std::string& k) {
+          if (!rule::number(f, v, k, {-1e9, 1e9})) return false;
+          double b = to_num(v);
+          return (b >= 1 && b <= STATIONS) || f.fail(k, "must be a station number 1..60");
+        });
+    return t;
+  }();
+  return table;
+}
+
+}  // namespace
+
 uint64_t FlightPlan::dice_seed(int64_t level, int64_t rank) {
   return uint64_t(0x5EED0u + 7919u * uint64_t(level) + 104729u * uint64_t(rank));
 }
@@ -57,28 +227,28 @@ json FlightPlan::plan(const json& base, const json& route, int64_t level, int64_
   json stage = base;
   if (!stage.is_object()) return stage;
   json& camp = stage["campaign"];
-  const json& story = jget(camp, "story");
+  const PlanRules rules_in = plan_table().read(base);
+  const std::vector<double>& story = rules_in.story;
   const json& episodes = jget(camp, "episodes");
 
   int64_t chapter = 0;
   bool main = false;
   for (size_t i = 0; i < story.size(); ++i) {
-    int64_t at = to_int(story[i]);
+    int64_t at = rules::whole(story[i]);
     if (level >= at) chapter = int64_t(i);
     if (level == at) main = true;
   }
   const json entry = item(episodes, chapter);
   int64_t colour = main ? 0 : to_int(jget(item(jget(route, "levels"), level - 1), "rank"));
 
-  double f = double(chapter) + double(level - to_int(item(story, chapter))) * 0.055;
-  const json& slope = jget(camp, "slope");
-  const json& challenge = jget(camp, "challenge");
+  double f = double(chapter) + double(level - rules::whole(at(story, chapter, 0.0))) * 0.055;
+  const PlanRules& r_ = rules_in;
   json& ranks = stage["ranks"];
   if (ranks.is_array() && rank >= 0 && size_t(rank) < ranks.size()) {
     json& r = ranks[size_t(rank)];
-    scale(r, "toughness", (1.0 + jnum(slope, "life") * f) * num_at(jget(challenge, "life"), colour, 1.0));
-    scale(r, "speed", (1.0 + jnum(slope, "speed") * f) * num_at(jget(challenge, "speed"), colour, 1.0));
-    scale(r, "pace", (1.0 + jnum(slope, "density") * f) * num_at(jget(challenge, "density"), colour, 1.0));
+    scale(r, "toughness", (1.0 + r_.slope_life * f) * at(r_.challenge_life, colour, 1.0));
+    scale(r, "speed", (1.0 + r_.slope_speed * f) * at(r_.challenge_speed, colour, 1.0));
+    scale(r, "pace", (1.0 + r_.slope_density * f) * at(r_.challenge_density, colour, 1.0));
   }
 
   int64_t goal = main ? to_int(item(entry, 3), -1) : -1;
@@ -112,7 +282,7 @@ json FlightPlan::plan(const json& base, const json& route, int64_t level, int64_
   std::string boss_name = to_str(item(boss_row, 1));
   rules["boss"] = boss_name;
   rules["skin"] = to_int(item(boss_row, 2));
-  scale(rules, "boss_hp", 1.0 + f * jnum(slope, "boss"));
+  scale(rules, "boss_hp", 1.0 + f * r_.slope_boss);
   rules["code"] = two_digits(level);
   rules["name"] = main ? to_str(item(entry, 0)) : "月面巡逻 · " + two_digits(level);
 
@@ -129,10 +299,10 @@ json FlightPlan::plan(const json& base, const json& route, int64_t level, int64_
   json& rage = stage["rage"];
   json dummy_rank = json::object();
   json& rank_row = ranks.is_array() && rank >= 0 && size_t(rank) < ranks.size() ? ranks[size_t(rank)] : dummy_rank;
-  const json& bonuses = jget(camp, "bonuses");
-  if (contains(support, 0)) add(hammer, "start", num_at(item(bonuses, 0), 2));
-  if (contains(support, 1)) add(rank_row, "hp", num_at(item(bonuses, 1), 2));
-  if (contains(support, 2)) add(rage, "tap", num_at(item(bonuses, 2), 2));
+  auto bonus = [&](size_t i) { return i < r_.bonuses.size() ? r_.bonuses[i].amount : 0.0; };
+  if (contains(support, 0)) add(hammer, "start", bonus(0));
+  if (contains(support, 1)) add(rank_row, "hp", bonus(1));
+  if (contains(support, 2)) add(rage, "tap", bonus(2));
 
   const json& chests = jget(camp, "chests");
   if (stars >= to_int(item(item(chests, 0), 0), std::numeric_limits<int64_t>::max())) add(rank_row, "hp", 1);
@@ -166,6 +336,7 @@ void FlightPlan::loadout(json& stage, int64_t rank, const std::string& core, con
   json dummy = json::object();
   json& rules = modes.is_array() && !modes.empty() ? modes[0] : dummy;
   int64_t chapter = jint(mission, "chapter");
+  const PlanRules sh = plan_table().read(stage);
 
   bool counter = false;
   if (grade >= 2) {
@@ -179,24 +350,23 @@ void FlightPlan::loadout(json& stage, int64_t rank, const std::string& core, con
   json& rank_row = ranks.is_array() && rank >= 0 && size_t(rank) < ranks.size() ? ranks[size_t(rank)] : dummy_rank;
   json& hammer = stage["hammer"];
   json& rage = stage["rage"];
-  const json& assist = jget(shifts, "assist");
-  if (support == 0) add(rank_row, "hp", num_at(assist, 0));
-  if (support == 1) add(hammer, "start", num_at(assist, 1));
-  if (support == 2) add(rage, "tap", num_at(assist, 2));
+  if (support == 0) add(rank_row, "hp", at(sh.assist, 0, 0.0));
+  if (support == 1) add(hammer, "start", at(sh.assist, 1, 0.0));
+  if (support == 2) add(rage, "tap", at(sh.assist, 2, 0.0));
 
-  scale(rules, "boss_hp", num_at(jget(shifts, "boss_shell"), chapter, 1.0));
-  if (rank > 0) scale(rules, "boss_hp", num_at(jget(jget(shifts, "duels"), "high_tide"), chapter, 1.0));
-  if (rules.contains("hp")) scale_all(rules["hp"], num_at(jget(shifts, "chapter_pack"), chapter, 1.0));
+  scale(rules, "boss_hp", at(sh.boss_shell, chapter, 1.0));
+  if (rank > 0) scale(rules, "boss_hp", at(sh.high_tide, chapter, 1.0));
+  if (rules.contains("hp")) scale_all(rules["hp"], at(sh.chapter_pack, chapter, 1.0));
 
   double factor = 1.0;
-  if (grade >= 1) factor *= jnum(shifts, "core_bonus", 1.0);
+  if (grade >= 1) factor *= sh.core_bonus;
   if (grade >= 2) {
-    factor *= jnum(shifts, "path_bonus", 1.0);
-    add(hammer, "start", jnum(shifts, "bonus_roll"));
+    factor *= sh.path_bonus;
+    add(hammer, "start", sh.bonus_roll);
   }
-  if (grade >= 3) factor *= 1.0 + jnum(shifts, "up_bonus");
+  if (grade >= 3) factor *= 1.0 + sh.up_bonus;
   if (hammer.is_object() && hammer.contains("damage")) scale_all(hammer["damage"], factor);
-  if (counter) scale(rules, "boss_hp", 1.0 - jnum(shifts, "break_rate"));
+  if (counter) scale(rules, "boss_hp", 1.0 - sh.break_rate);
 }
 
 void FlightPlan::roll_cards(Trial& model, uint64_t seed) {
@@ -213,246 +383,27 @@ void FlightPlan::roll_cards(Trial& model, uint64_t seed) {
 
 int64_t FlightPlan::points(const Trial& model) {
   if (model.result != "win") return 0;
-  const json& stars = jget(jget(model.cfg, "campaign"), "stars");
+  const PlanRules r = plan_table().read(model.cfg);
   int64_t n = 1;
-  if (double(model.hp) >= jnum(stars, "remaining")) n += 1;
-  if (double(model.longest) >= jnum(stars, "combo")) n += 1;
+  if (double(model.hp) >= r.stars_remaining) n += 1;
+  if (double(model.longest) >= r.stars_combo) n += 1;
   return n;
 }
 
 
-// --- configuration check -------------------------------------------------------
-
-namespace {
-
-constexpr int64_t STATIONS = 60;
-
-}  // namespace
-
 std::optional<std::string> FlightPlan::check_config(const json& s, const json& route, const json& cargo) {
-  Checker c("config/trials.json");
-  if (!c.object(s, "(top level)")) return c.fault;
-
-  c.above(jget(s, "span"), "span", 0);
-  c.numbers(jget(s, "ramp"), "ramp", 1);
-  for (const char* k : {"alert_at", "boss_at", "boss_stop"}) c.number(jget(s, k), k);
-  size_t waves = jget(s, "ramp").is_array() ? jget(s, "ramp").size() : 1;
-
-  const json& q = jget(s, "quorvane");
-  if (c.object(q, "quorvane")) {
-    c.above(jget(q, "speed"), "quorvane.speed", 0);
-    c.above(jget(q, "gate_time"), "quorvane.gate_time", 0);
-    c.numbers_in(q, "quorvane.", {"midline", "line", "mob_lock", "boss_lock", "i_time"});
-  }
-
-  const json& h = jget(s, "hammer");
-  if (c.object(h, "hammer")) {
-    c.at_least(jget(h, "start"), "hammer.start", 1);
-    c.at_least(jget(h, "fan_group"), "hammer.fan_group", 1);
-    c.numbers(jget(h, "interval"), "hammer.interval", 4, 0);
-    c.numbers(jget(h, "damage"), "hammer.damage", 4);
-    c.numbers(jget(h, "speed"), "hammer.speed", 4, 0);
-    c.above(jget(h, "rage_interval"), "hammer.rage_interval", 0);
-    c.above(jget(h, "min_travel"), "hammer.min_travel", 0);
-    c.above(jget(h, "home_speed"), "hammer.home_speed", 0);
-    if (c.number(jget(h, "max_travel"), "hammer.max_travel") && jnum(h, "max_travel") < jnum(h, "min_travel"))
-      c.fail("hammer.max_travel", "must not be below hammer.min_travel");
-    c.numbers_in(h, "hammer.", {"angry", "extra_burst", "fan_spread", "rage_spread", "release", "stagger",
-                                "ricochets", "extra_jumps", "rage_extra", "near_first", "retarget_reach",
-                                "aim_tolerance", "return_reach", "ricochet_damage", "return_damage", "spin"});
-  }
-
-  const json& rage = jget(s, "rage");
-  if (c.object(rage, "rage")) {
-    c.above(jget(rage, "max"), "rage.max", 0);
-    c.numbers_in(rage, "rage.", {"tap", "per_kill", "per_loot", "duration", "multiplier"});
-  }
-
-  const json& ranks = jget(s, "ranks");
-  if (c.list(ranks, "ranks", 2)) {
-    for (size_t i = 0; i < ranks.size(); ++i) {
-      std::string k = "ranks[" + std::to_string(i) + "].";
-      c.at_least(jget(ranks[i], "hp"), k + "hp", 1);
-      c.above(jget(ranks[i], "pace"), k + "pace", 0);
-      c.numbers_in(ranks[i], k, {"toughness", "speed"});
-    }
-  }
-
-  const json& raiders = jget(s, "raiders");
-  if (c.list(raiders, "raiders", 6))
-    for (size_t i = 0; i < raiders.size(); ++i) c.numbers(raiders[i], "raiders[" + std::to_string(i) + "]", 3);
-
-  const json& modes = jget(s, "modes");
-  if (c.list(modes, "modes", 1) && c.object(modes[0], "modes[0]")) {
-    const json& r = modes[0];
-    for (const char* k : {"row", "pack", "hp", "speed", "guard_armor"})
-      c.numbers(jget(r, k), std::string("modes[0].") + k, waves);
-    c.numbers(jget(r, "period"), "modes[0].period", waves, 0);
-    c.numbers(jget(r, "boss_armor"), "modes[0].boss_armor", ranks.is_array() ? ranks.size() : 2);
-    const json& gates = jget(r, "gates");
-    if (c.list(gates, "modes[0].gates", 0))
-      for (size_t i = 0; i < gates.size(); ++i) c.numbers(gates[i], "modes[0].gates[" + std::to_string(i) + "]", 3);
-    c.above(jget(r, "price"), "modes[0].price", 0);
-    c.above(jget(r, "boss_hp"), "modes[0].boss_hp", 0);
-    c.numbers_in(r, "modes[0].", {"base", "growth", "skin"});
-    c.text(jget(r, "boss"), "modes[0].boss");
-    c.list(jget(r, "tiers"), "modes[0].tiers", 4);
-  }
-
-  const json& camp = jget(s, "campaign");
-  size_t chapters = 0;
-  if (c.object(camp, "campaign")) {
-    c.above(jget(camp, "clear_delay"), "campaign.clear_delay", 0);
-    c.above(jget(camp, "safe_lead"), "campaign.safe_lead", 0);
-    c.numbers_in(camp, "campaign.", {"draft_at", "quake_hit", "pick_bonus"});
-    const json& perks = jget(camp, "perks");
-    if (c.list(perks, "campaign.perks", 3)) {
-      for (size_t i = 0; i < perks.size(); ++i) {
-        std::string k = "campaign.perks[" + std::to_string(i) + "]";
-        if (!c.list(perks[i], k, 5)) break;
-        c.text(perks[i][0], k + "[0]");
-        c.text(perks[i][3], k + "[3]");
-        c.number(perks[i][4], k + "[4]");
-      }
-    }
-    const json& steps = jget(camp, "rescue_steps");
-    if (c.numbers(steps, "campaign.rescue_steps", 0)) c.numbers(jget(camp, "locks"), "campaign.locks", steps.size(), 0);
-
-    const json& story = jget(camp, "story");
-    if (c.numbers(story, "campaign.story", 1)) {
-      chapters = story.size();
-      for (size_t i = 0; i < story.size(); ++i) {
-        double at = to_num(story[i]);
-        if (at < 1 || at > STATIONS || (i > 0 && at <= to_num(story[i - 1])))
-          c.fail("campaign.story[" + std::to_string(i) + "]", "must be an ascending station number 1..60");
-      }
-    }
-    const json& crew = jget(camp, "crew");
-    if (c.list(crew, "campaign.crew", 1))
-      for (size_t i = 0; i < crew.size(); ++i) {
-        std::string k = "campaign.crew[" + std::to_string(i) + "]";
-        if (c.list(crew[i], k, 1)) c.text(crew[i][0], k + "[0]");
-      }
-    const json& eps = jget(camp, "episodes");
-    size_t raider_rows = raiders.is_array() ? raiders.size() : 6;
-    if (c.list(eps, "campaign.episodes", std::max<size_t>(1, chapters))) {
-      for (size_t i = 0; i < eps.size(); ++i) {
-        std::string k = "campaign.episodes[" + std::to_string(i) + "]";
-        const json& e = eps[i];
-        if (!c.list(e, k, 8)) break;
-        c.text(e[0], k + "[0]");
-        c.text(e[1], k + "[1]");
-        c.number(e[2], k + "[2]");
-        if (c.number(e[3], k + "[3]") && (to_num(e[3]) < -1 || to_num(e[3]) >= double(crew.is_array() ? crew.size() : 0)))
-          c.fail(k + "[3]", "must be -1 or a crew index");
-        c.text(e[4], k + "[4]");
-        c.text(e[5], k + "[5]");
-        c.numbers(e[6], k + "[6]", std::max<size_t>(4, raider_rows));
-        c.numbers(e[7], k + "[7]", 0);
-      }
-    }
-    const json& slope = jget(camp, "slope");
-    if (c.object(slope, "campaign.slope")) c.numbers_in(slope, "campaign.slope.", {"life", "speed", "density", "boss"});
-    const json& ch = jget(camp, "challenge");
-    size_t classes = jget(route, "colors").is_array() ? std::max<size_t>(1, jget(route, "colors").size()) : 1;
-    if (c.object(ch, "campaign.challenge"))
-      for (const char* k : {"life", "speed", "density"})
-        c.numbers(jget(ch, k), std::string("campaign.challenge.") + k, classes, 0);
-    const json& bonuses = jget(camp, "bonuses");
-    if (c.list(bonuses, "campaign.bonuses", 3))
-      for (size_t i = 0; i < 3; ++i) {
-        std::string k = "campaign.bonuses[" + std::to_string(i) + "]";
-        if (c.list(bonuses[i], k, 3)) c.number(bonuses[i][2], k + "[2]");
-      }
-    const json& chests = jget(camp, "chests");
-    if (c.list(chests, "campaign.chests", 3))
-      for (size_t i = 0; i < 3; ++i)
-        if (c.list(chests[i], "campaign.chests[" + std::to_string(i) + "]", 1))
-          c.number(chests[i][0], "campaign.chests[" + std::to_string(i) + "][0]");
-    const json& stars = jget(camp, "stars");
-    if (c.object(stars, "campaign.stars")) c.numbers_in(stars, "campaign.stars.", {"remaining", "combo"});
-  }
-
-  const json& day = jget(s, "day");
-  if (c.list(day, "day", 3)) {
-    if (day.size() != 3) c.fail("day", "needs exactly 3 rows");
-    for (size_t i = 0; i < day.size(); ++i) {
-      std::string k = "day[" + std::to_string(i) + "]";
-      c.text(jget(day[i], "key"), k + ".key");
-      c.text(jget(day[i], "art"), k + ".art");
-      if (jstr(day[i], "key") == "garden") c.numbers_in(day[i], k + ".", {"duration", "slow"});
-      if (c.object(jget(day[i], "craft"), k + ".craft")) c.text(jget(jget(day[i], "craft"), "tool"), k + ".craft.tool");
-    }
-  }
-
-  const json& shifts = jget(s, "shifts");
-  if (c.object(shifts, "shifts")) {
-    c.numbers(jget(shifts, "assist"), "shifts.assist", 3);
-    c.numbers(jget(shifts, "boss_shell"), "shifts.boss_shell", chapters);
-    c.numbers(jget(shifts, "chapter_pack"), "shifts.chapter_pack", chapters);
-    const json& duels = jget(shifts, "duels");
-    if (c.object(duels, "shifts.duels")) {
-      c.numbers(jget(duels, "high_tide"), "shifts.duels.high_tide", chapters);
-      // The guards' values have defaults; what is given must be usable, and the two
-      // that divide a phase step must be above 0.
-      const json& guards = jget(duels, "guards");
-      if (!guards.is_null() && c.object(guards, "shifts.duels.guards")) {
-        for (const char* key : {"block", "temper"})
-          if (guards.contains(key)) c.numbers(guards[key], std::string("shifts.duels.guards.") + key, 1);
-        for (const char* key : {"hard_bonus", "frenzy", "mitigation", "break_stun", "priming_depth", "while_priming",
-                                "rock_boost", "roar_limit", "roar_push", "ram_speed"})
-          if (guards.contains(key)) c.number(guards[key], std::string("shifts.duels.guards.") + key);
-        for (const char* key : {"priming_time", "enrage"})
-          if (guards.contains(key)) c.above(guards[key], std::string("shifts.duels.guards.") + key, 0);
-      }
-      const json& traits = jget(duels, "traits");
-      if (!traits.is_null()) c.object(traits, "shifts.duels.traits");
-    }
-    c.numbers_in(shifts, "shifts.", {"core_bonus", "path_bonus", "up_bonus", "bonus_roll", "break_rate"});
-    const json& weak = jget(shifts, "weak");
-    if (c.object(weak, "shifts.weak")) {
-      for (const json& e : jget(camp, "episodes")) {
-        std::string kind = std::to_string(to_int(item(e, 2)));
-        if (c.list(jget(weak, kind), "shifts.weak." + kind, 2))
-          for (const json& p : jget(weak, kind)) c.text(p, "shifts.weak." + kind);
-      }
-    }
-  }
-  if (c.fault) return c.fault;
-
-  Checker rc("config/moon_route.json");
-  if (!rc.object(route, "(top level)")) return rc.fault;
-  const json& colors = jget(route, "colors");
-  rc.list(colors, "colors", 1);
-  const json& pins = jget(route, "pins");
-  if (rc.list(pins, "pins", STATIONS))
-    for (size_t i = 0; i < pins.size(); ++i) rc.numbers(pins[i], "pins[" + std::to_string(i) + "]", 2);
-  const json& levels = jget(route, "levels");
-  if (rc.list(levels, "levels", STATIONS)) {
-    for (size_t i = 0; i < levels.size(); ++i) {
-      std::string k = "levels[" + std::to_string(i) + "].rank";
-      if (rc.number(jget(levels[i], "rank"), k)) {
-        double r = jnum(levels[i], "rank");
-        if (r < 0 || r >= double(colors.is_array() ? colors.size() : 0)) rc.fail(k, "must index colors");
-      }
-    }
-  }
-  if (rc.number(jget(route, "challenge"), "challenge")) {
-    double b = jnum(route, "challenge");
-    if (b < 1 || b > STATIONS) rc.fail("challenge", "must be a station number 1..60");
-  }
-  if (rc.fault) return rc.fault;
-
-  Checker cc("config/cargo.json");
-  if (!cc.object(cargo, "(top level)")) return cc.fault;
-  const std::pair<const char*, const char*> keys[] = {
-      {"spring", "jumps"},  {"coil", "duplicate_speed"}, {"frost", "duration"},   {"frost", "slow"},
-      {"frost", "duplicate_extension"}, {"shield", "hp"}, {"aid", "restore"},     {"aid", "protection"},
-      {"spark", "energy"},  {"spark", "pulse_damage"}};
-  for (const auto& [sec, key] : keys) cc.number(jget(jget(cargo, sec), key), std::string(sec) + "." + key);
-  // The kit fires on a hit that empties the shields; restoring none would leave the night running at 0.
-  cc.at_least(jget(jget(cargo, "aid"), "restore"), "aid.restore", 1);
-  return cc.fault;
+  for (std::string fault : {Trial::check_rules(s), plan_table().check(s), Forge::check_rules(s)})
+    if (!fault.empty()) return fault;
+  // Each colour class of the route needs its challenge factor.
+  size_t classes = jget(route, "colors").is_array() ? std::max<size_t>(1, jget(route, "colors").size()) : 1;
+  const json& ch = jget(jget(s, "campaign"), "challenge");
+  for (const char* k : {"life", "speed", "density"})
+    if (jget(ch, k).size() < classes)
+      return "config/trials.json: campaign.challenge." + std::string(k) + " needs at least " +
+             std::to_string(classes) + " entries";
+  for (std::string fault : {route_table().check(route), Trial::check_cargo(cargo)})
+    if (!fault.empty()) return fault;
+  return std::nullopt;
 }
 
 }  // namespace qv

@@ -5,7 +5,7 @@
 
 #include "platform/det_math.h"
 #include "platform/json_util.h"
-#include "shift/config_check.h"
+#include "platform/rule_table.h"
 #include "shift/rules.h"
 #include "shift/trial.h"
 
@@ -39,45 +39,90 @@ bool alive(const WalkerPtr& w) { return w && !w->dead; }
 
 }  // namespace
 
-std::string Forge::check_config(const json& forge) {
-  Checker c("config/forge.json");
-  if (!c.object(forge, "(top level)")) return *c.fault;
-  const json& paths = jget(forge, "paths");
-  if (c.object(paths, "paths")) {
-    // Per path: the keys its pulse and its evolution read; divisors must be above 0.
-    struct Own {
-      const char* path;
-      std::vector<const char*> numbers, positive;
-    };
-    for (const Own& own : {Own{"arc", {"echo_delay", "echo"}, {}},
-                           Own{"magnet", {"hold", "pull", "implosion"}, {"beat"}},
-                           Own{"giant", {"after_delay", "quake_radius", "after_power"}, {}},
-                           Own{"cyclone", {"amplitude", "dual_gap"}, {"span", "beat"}},
-                           Own{"ice", {"freeze", "chain_radius", "chain"}, {}},
-                           Own{"nova", {"fuse", "split_gap", "split_radius", "split_damage"}, {}}}) {
-      std::string at = std::string("paths.") + own.path;
-      const json& rec = jget(paths, own.path);
-      if (!c.object(rec, at)) break;
-      c.colour(jget(rec, "color"), at + ".color");
-      c.at_least(jget(rec, "cadence"), at + ".cadence", 0);
-      c.at_least(jget(rec, "radius"), at + ".radius", 0);
-      c.numbers_in(rec, at + ".", {"damage", "boss"});
-      c.numbers_in(rec, at + ".", own.numbers);
-      for (const char* k : own.positive) c.above(jget(rec, k), at + "." + k, 0);
-    }
-    c.whole(jget(jget(paths, "arc"), "hops"), "paths.arc.hops", 0);
-    c.whole(jget(jget(paths, "ice"), "chains"), "paths.ice.chains", 0);
+namespace {
+
+using rule::needed;
+using rule::or_default;
+const rule::Range ANY{-1e6, 1e6}, SHARE{0, 1e6}, POSITIVE{0, 1e6, true};
+
+// One path record of config/forge.json: the keys every path has and its own;
+// divisors must be above 0.
+RuleTable<Forge::PathSpec> path_table(const std::vector<const char*>& own, const std::vector<const char*>& positive) {
+  RuleTable<Forge::PathSpec> t;
+  t.colour("color")
+      .text("color", QV_FIELD(color))
+      .number("cadence", QV_FIELD(cadence), SHARE, needed(1.0))
+      .number("radius", QV_FIELD(radius), SHARE)
+      .number("damage", QV_FIELD(damage), ANY, needed(1.0))
+      .number("boss", QV_FIELD(boss), ANY, needed(1.0));
+  struct Key {
+    const char* key;
+    double Forge::PathSpec::*field;
+    double fallback;
+  };
+  static const Key keys[] = {{"echo_delay", &Forge::PathSpec::echo_delay, 0}, {"echo", &Forge::PathSpec::echo, 0},
+                             {"hold", &Forge::PathSpec::hold, 0},        {"pull", &Forge::PathSpec::pull, 0},
+                             {"implosion", &Forge::PathSpec::implosion, 0}, {"beat", &Forge::PathSpec::beat, 1},
+                             {"after_delay", &Forge::PathSpec::after_delay, 0},
+                             {"quake_radius", &Forge::PathSpec::quake_radius, 1},
+                             {"after_power", &Forge::PathSpec::after_power, 0}, {"span", &Forge::PathSpec::span, 1},
+                             {"amplitude", &Forge::PathSpec::amplitude, 0}, {"dual_gap", &Forge::PathSpec::dual_gap, 0},
+                             {"freeze", &Forge::PathSpec::freeze, 0},   {"chain_radius", &Forge::PathSpec::chain_radius, 0},
+                             {"chain", &Forge::PathSpec::chain, 0},     {"fuse", &Forge::PathSpec::fuse, 0},
+                             {"split_gap", &Forge::PathSpec::split_gap, 0},
+                             {"split_radius", &Forge::PathSpec::split_radius, 0},
+                             {"split_damage", &Forge::PathSpec::split_damage, 0}};
+  auto is = [](const std::vector<const char*>& list, const char* k) {
+    return std::find_if(list.begin(), list.end(), [&](const char* x) { return std::string(x) == k; }) != list.end();
+  };
+  for (const Key& k : keys) {
+    if (!is(own, k.key) && !is(positive, k.key)) continue;
+    auto field = [m = k.field](Forge::PathSpec& p) -> double& { return p.*m; };
+    t.number(k.key, field, is(positive, k.key) ? POSITIVE : ANY, needed(k.fallback));
   }
-  const json& common = jget(forge, "common");
-  if (c.object(common, "common")) {
-    c.whole(jget(common, "max_fx"), "common.max_fx", 1);
-    c.numbers_in(common, "common.", {"prime_cooldown", "prime_radius", "rage_cooldown", "base_power", "charge_scale",
-                                     "evolved_power", "evolved_boss"});
-  }
-  const json& bosses = jget(forge, "bosses");
-  if (c.object(bosses, "bosses")) {
-    c.numbers_in(bosses, "bosses.", {"move", "span", "approach", "accel", "last_push"});
-    c.whole(jget(bosses, "break_bonus"), "bosses.break_bonus", 1);
+  return t;
+}
+
+struct PathTable {
+  const char* path;
+  RuleTable<Forge::PathSpec> table;
+};
+
+const std::vector<PathTable>& path_tables() {
+  static const std::vector<PathTable> tables = [] {
+    std::vector<PathTable> out;
+    out.push_back({"arc", path_table({"echo_delay", "echo"}, {})});
+    out.back().table.whole("hops", QV_FIELD(hops), {0, 100});
+    out.push_back({"magnet", path_table({"hold", "pull", "implosion"}, {"beat"})});
+    out.push_back({"giant", path_table({"after_delay", "quake_radius", "after_power"}, {})});
+    out.push_back({"cyclone", path_table({"amplitude", "dual_gap"}, {"span", "beat"})});
+    out.push_back({"ice", path_table({"freeze", "chain_radius", "chain"}, {})});
+    out.back().table.whole("chains", QV_FIELD(chains), {0, 100});
+    out.push_back({"nova", path_table({"fuse", "split_gap", "split_radius", "split_damage"}, {})});
+    return out;
+  }();
+  return tables;
+}
+
+// Every key of config/forge.json. The common and boss keys are read by the
+// pulses and the boss's turn where they act.
+const RuleTable<NoFields>& forge_table() {
+  static const RuleTable<NoFields> table = [] {
+    RuleTable<NoFields> t("config/forge.json");
+    t.object("paths");
+    for (const PathTable& p : path_tables()) t.record(std::string("paths.") + p.path, p.table);
+    t.object("common")
+        .whole("common.max_fx", {1, 4096})
+        .number("common.prime_cooldown", ANY)
+        .number("common.prime_radius", ANY)
+        .number("common.rage_cooldown", ANY)
+        .number("common.base_power", ANY)
+        .number("common.charge_scale", ANY)
+        .number("common.evolved_power", ANY)
+        .number("common.evolved_boss", ANY);
+    t.object("bosses");
+    for (const char* k : {"move", "span", "approach", "accel", "last_push"}) t.number(std::string("bosses.") + k, ANY);
+    t.whole("bosses.break_bonus", {1, 1000});
     // The kinds with windows need their record and its own keys; the others may go without one.
     struct Kind {
       int kind;
@@ -88,18 +133,52 @@ std::string Forge::check_config(const json& forge) {
                           Kind{4, {"weak", "charge", "rush"}, {"windup", "dash"}},
                           Kind{5, {"weak", "bite", "swallow"}, {"gorge"}}, Kind{6, {}, {}},
                           Kind{7, {"weak", "snap_time", "windup"}, {}}, Kind{8, {"weak", "daze"}, {}}}) {
-      std::string name = std::to_string(k.kind), at = "bosses." + name;
-      const json& rec = jget(bosses, name);
-      if (rec.is_null() && k.numbers.size() == 0) continue;
-      if (!c.object(rec, at)) break;
-      c.above(jget(rec, "period"), at + ".period", 0);
-      c.number(jget(rec, "tempo"), at + ".tempo");
-      c.numbers_in(rec, at + ".", k.numbers);
-      for (const char* key : k.positive) c.above(jget(rec, key), at + "." + key, 0);
+      RuleTable<NoFields> rec;
+      rec.number("period", POSITIVE).number("tempo", ANY);
+      for (const char* key : k.numbers) rec.number(key, ANY);
+      for (const char* key : k.positive) rec.number(key, POSITIVE);
+      t.record("bosses." + std::to_string(k.kind), rec, k.numbers.empty());
     }
-  }
-  return c.fault.value_or("");
+    return t;
+  }();
+  return table;
 }
+
+// The forge's keys of config/trials.json: the guards' values (each with a
+// default) and the boss's depth.
+const RuleTable<Forge::Guards>& guard_table() {
+  static const RuleTable<Forge::Guards> table = [] {
+    RuleTable<Forge::Guards> t("config/trials.json");
+    const std::string g = "shifts.duels.guards.";
+    t.object("shifts.duels.guards", true)
+        .numbers(g + "block", QV_FIELD(block), t.count(1), ANY)
+        .maybe()
+        .numbers(g + "temper", QV_FIELD(temper), t.count(1), ANY)
+        .maybe()
+        .number(g + "hard_bonus", QV_FIELD(hard_bonus), ANY, or_default(0))
+        .number(g + "frenzy", QV_FIELD(frenzy), ANY, or_default(1))
+        .number(g + "mitigation", QV_FIELD(mitigation), ANY, or_default(1))
+        .number(g + "break_stun", QV_FIELD(break_stun), ANY, or_default(0))
+        .number(g + "priming_depth", QV_FIELD(priming_depth), ANY, or_default(0))
+        .number(g + "while_priming", QV_FIELD(while_priming), ANY, or_default(1))
+        .number(g + "rock_boost", QV_FIELD(rock_boost), ANY, or_default(0))
+        .number(g + "roar_limit", QV_FIELD(roar_limit), ANY, or_default(0))
+        .number(g + "roar_push", QV_FIELD(roar_push), ANY, or_default(0))
+        .number(g + "ram_speed", QV_FIELD(ram_speed), ANY, or_default(0))
+        .number(g + "priming_time", QV_FIELD(priming_time), POSITIVE, or_default(1))
+        .number(g + "enrage", QV_FIELD(enrage), POSITIVE, or_default(1))
+        .object("shifts.duels.traits", true)
+        .number("quorvane.boss_depth", QV_FIELD(boss_depth), ANY, or_default(0.8));
+    return t;
+  }();
+  return table;
+}
+
+}  // namespace
+
+std::string Forge::check_config(const json& forge) { return forge_table().check(forge); }
+
+std::string Forge::check_rules(const json& settings) { return guard_table().check(settings); }
 
 std::string Forge::use_config(const json& forge) { return shared().use(forge, check_config); }
 
@@ -108,24 +187,9 @@ void Forge::use_file(const std::string& path) { shared().use_file(path); }
 const json& Forge::config() { return shared().get(); }
 
 void Forge::setup(const Trial& model) {
-  const json& duels = jget(jget(model.cfg, "shifts"), "duels");
-  const json& g = jget(duels, "guards");
-  guard_.block = numbers(jget(g, "block"));
-  guard_.temper = numbers(jget(g, "temper"));
-  guard_.hard_bonus = jnum(g, "hard_bonus");
-  guard_.frenzy = jnum(g, "frenzy", 1.0);
-  guard_.mitigation = jnum(g, "mitigation", 1.0);
-  guard_.break_stun = jnum(g, "break_stun");
-  guard_.priming_depth = jnum(g, "priming_depth");
-  guard_.priming_time = jnum(g, "priming_time", 1.0);
-  guard_.while_priming = jnum(g, "while_priming", 1.0);
-  guard_.rock_boost = jnum(g, "rock_boost");
-  guard_.roar_limit = jnum(g, "roar_limit");
-  guard_.roar_push = jnum(g, "roar_push");
-  guard_.enrage = jnum(g, "enrage", 1.0);
-  guard_.ram_speed = jnum(g, "ram_speed");
-  traits_ = jget(duels, "traits");
-  boss_depth_ = jnum(jget(model.cfg, "quorvane"), "boss_depth", 0.8);
+  guard_table().fill(guard_, model.cfg);
+  traits_ = jget(jget(jget(model.cfg, "shifts"), "duels"), "traits");
+  boss_depth_ = guard_.boss_depth;
   chapter_ = jint(model.mission, "chapter");
   config();
 }
@@ -140,33 +204,9 @@ void Forge::equip(const std::string& path) {
   key = active ? path : "";
   spec = PathSpec{};
   if (!active) return;
-  spec.color = jstr(rec, "color");
+  for (const PathTable& p : path_tables())
+    if (path == p.path) p.table.fill(spec, rec);
   color = hex_color(spec.color);
-  spec.cadence = jnum(rec, "cadence", 1.0);
-  spec.radius = jnum(rec, "radius");
-  spec.damage = jnum(rec, "damage", 1.0);
-  spec.boss = jnum(rec, "boss", 1.0);
-  spec.hops = jnum(rec, "hops");
-  spec.echo_delay = jnum(rec, "echo_delay");
-  spec.echo = jnum(rec, "echo");
-  spec.hold = jnum(rec, "hold");
-  spec.beat = jnum(rec, "beat", 1.0);
-  spec.pull = jnum(rec, "pull");
-  spec.implosion = jnum(rec, "implosion");
-  spec.after_delay = jnum(rec, "after_delay");
-  spec.quake_radius = jnum(rec, "quake_radius", 1.0);
-  spec.after_power = jnum(rec, "after_power");
-  spec.span = jnum(rec, "span", 1.0);
-  spec.amplitude = jnum(rec, "amplitude");
-  spec.dual_gap = jnum(rec, "dual_gap");
-  spec.freeze = jnum(rec, "freeze");
-  spec.chains = jnum(rec, "chains");
-  spec.chain_radius = jnum(rec, "chain_radius");
-  spec.chain = jnum(rec, "chain");
-  spec.fuse = jnum(rec, "fuse");
-  spec.split_gap = jnum(rec, "split_gap");
-  spec.split_radius = jnum(rec, "split_radius");
-  spec.split_damage = jnum(rec, "split_damage");
 }
 
 // --- stamps, fields and area hits ---------------------------------------------
@@ -184,10 +224,12 @@ void Forge::field(const std::string& kind, Vec2f p, double span, double r, doubl
 
 std::vector<WalkerPtr> Forge::near_in_lane(const Trial& model, Vec2f at, double radius, int64_t track) const {
   std::vector<WalkerPtr> out;
-  float limit = float(radius * radius);
+  // The bound in double, like every other reach test of the model (a float bound
+  // would round 0.22 squared up past a walker that `nearest` finds).
+  double limit = radius * radius;
   for (const WalkerPtr& e : model.enemies) {
     if (e->dead || e->big || model.on_lane(e->p.x) != track || double(e->p.y) > 1.05) continue;
-    if (field_dist_sq(e->p, at) < limit) out.push_back(e);
+    if (double(field_dist_sq(e->p, at)) < limit) out.push_back(e);
   }
   return out;
 }

@@ -81,6 +81,8 @@ class Forge {
   // line naming the file and key; the table in use is then left unchanged).
   static std::string use_config(const json& forge);
   static std::string check_config(const json& forge);
+  // The forge's keys of config/trials.json (the guards' values), checked: "" or the fault line.
+  static std::string check_rules(const json& settings);
   static void use_file(const std::string& path);
   static const json& config();
 
@@ -114,6 +116,7 @@ class Forge {
     double hard_bonus = 0, frenzy = 1, mitigation = 1, break_stun = 0;
     double priming_depth = 0, priming_time = 1, while_priming = 1;
     double rock_boost = 0, roar_limit = 0, roar_push = 0, enrage = 1, ram_speed = 0;
+    double boss_depth = 0.8;  // of the `quorvane` section
   };
   const Guards& guard_rules() const { return guard_; }
 

@@ -60,6 +60,7 @@ class RuleFile {
     if (!fault.empty()) return fault;
     table_ = table;
     loaded_ = true;
+    ++generation_;
     return "";
   }
   void use_file(const std::string& path) {
@@ -71,13 +72,20 @@ class RuleFile {
       loaded_ = true;
       json parsed = read_json_file(path_);
       table_ = parsed.is_object() ? parsed : json::object();
+      ++generation_;
     }
     return table_;
+  }
+  // Counts the tables put in use, so a reader can tell when to read its fields again.
+  int generation() {
+    get();
+    return generation_;
   }
 
  private:
   json table_;
   bool loaded_ = false;
+  int generation_ = 0;
   std::string path_;
 };
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/json_util.h"
+#include "platform/rule_table.h"
 
 namespace qv {
 
@@ -16,36 +17,35 @@ Salvage::Rules& table() {
 
 double smooth01(double f) { return 1.0 - (1.0 - f) * (1.0 - f); }
 
+// Every key of config/salvage.json. Counts stay below a million and times below
+// a minute, so a wild value cannot flood the night with drops.
+const RuleTable<Salvage::Rules>& salvage_table() {
+  static const RuleTable<Salvage::Rules> t = [] {
+    RuleTable<Salvage::Rules> t("config/salvage.json");
+    const rule::Range every{1, 1e6}, amount{0, 1e6}, time{0, 60, true}, gap{0, 60};
+    t.whole("kills_per_bundle", QV_FIELD(kills_per_bundle), every)
+        .whole("metal_every", QV_FIELD(metal_every), every)
+        .whole("gold_value", QV_FIELD(gold_value), amount)
+        .whole("metal_value", QV_FIELD(metal_value), amount)
+        .whole("tractor_level", QV_FIELD(tractor_level), amount)
+        .whole("gold_bonus_every", QV_FIELD(gold_bonus_every), every)
+        .whole("bonus_level", QV_FIELD(bonus_level), amount)
+        .whole("bonus_every", QV_FIELD(bonus_every), every)
+        .number("pop_time", QV_FIELD(pop_time), time)
+        .number("flight_time", QV_FIELD(flight_time), time)
+        .number("pulse_time", QV_FIELD(pulse_time), time)
+        .number("voice_gap", QV_FIELD(voice_gap), gap);
+    return t;
+  }();
+  return t;
+}
+
 }  // namespace
 
 std::string Salvage::use_config(const json& s) {
-  if (!s.is_object()) return "config/salvage.json: not a JSON object";
-  Rules r;
-  struct Count {
-    const char* key;
-    int64_t* to;
-  };
-  for (Count c : {Count{"kills_per_bundle", &r.kills_per_bundle}, Count{"metal_every", &r.metal_every},
-                  Count{"gold_value", &r.gold_value}, Count{"metal_value", &r.metal_value},
-                  Count{"tractor_level", &r.tractor_level}, Count{"gold_bonus_every", &r.gold_bonus_every},
-                  Count{"bonus_level", &r.bonus_level}, Count{"bonus_every", &r.bonus_every}}) {
-    if (!jget(s, c.key).is_number()) return std::string("config/salvage.json: ") + c.key + " is missing or not a number";
-    *c.to = jint(s, c.key, 0, 0, 1000000);
-  }
-  for (const char* k : {"kills_per_bundle", "metal_every", "gold_bonus_every", "bonus_every"})
-    if (jint(s, k) < 1) return std::string("config/salvage.json: ") + k + " must be at least 1";
-  struct Time {
-    const char* key;
-    double* to;
-  };
-  for (Time t : {Time{"pop_time", &r.pop_time}, Time{"flight_time", &r.flight_time}, Time{"pulse_time", &r.pulse_time},
-                 Time{"voice_gap", &r.voice_gap}}) {
-    if (!jget(s, t.key).is_number()) return std::string("config/salvage.json: ") + t.key + " is missing or not a number";
-    *t.to = jnum(s, t.key, 0.0, 0.0, 60.0);
-  }
-  for (const char* k : {"pop_time", "flight_time", "pulse_time"})
-    if (jnum(s, k) <= 0) return std::string("config/salvage.json: ") + k + " must be above 0";
-  table() = r;
+  std::string fault = salvage_table().check(s);
+  if (!fault.empty()) return fault;
+  table() = salvage_table().read(s);
   return "";
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/det_math.h"
 #include "platform/json_util.h"
+#include "platform/rule_table.h"
 #include "shift/rules.h"
 
 namespace qv {
@@ -28,9 +29,47 @@ rules::RuleFile& cargo_file() {
   return file;
 }
 
-const json& cargo_rules() { return cargo_file().get(); }
+// The market's supplies of config/cargo.json.
+struct CargoRules {
+  int64_t jumps = 0, shield_hp = 0, restore = 1;
+  double duplicate_speed = 1.0, frost_duration = 0.0, frost_slow = 0.0, duplicate_extension = 0.0;
+  double protection = 0.0, energy = 0.0, pulse_damage = 1.0;
+};
+
+const RuleTable<CargoRules>& cargo_table() {
+  static const RuleTable<CargoRules> table = [] {
+    const rule::Range any{-1e6, 1e6}, count{-1e6, 100};
+    RuleTable<CargoRules> t("config/cargo.json");
+    t.whole("spring.jumps", QV_FIELD(jumps), count)
+        .number("coil.duplicate_speed", QV_FIELD(duplicate_speed), any, rule::needed(1.0))
+        .number("frost.duration", QV_FIELD(frost_duration), {-1e6, 3600})
+        .number("frost.slow", QV_FIELD(frost_slow), any)
+        .number("frost.duplicate_extension", QV_FIELD(duplicate_extension), {-1e6, 3600})
+        .whole("shield.hp", QV_FIELD(shield_hp), {-1e6, 1000})
+        // The kit fires on a hit that empties the shields; restoring none would leave the night running at 0.
+        .whole("aid.restore", QV_FIELD(restore), {1, 1000}, rule::needed(1))
+        .number("aid.protection", QV_FIELD(protection), {-1e6, 3600})
+        .number("spark.energy", QV_FIELD(energy), any)
+        .number("spark.pulse_damage", QV_FIELD(pulse_damage), any, rule::needed(1.0));
+    return t;
+  }();
+  return table;
+}
+
+// The table in use, read again only when another file was put in use.
+const CargoRules& cargo_rules() {
+  static CargoRules rules;
+  static int seen = -1;
+  if (seen != cargo_file().generation()) {
+    seen = cargo_file().generation();
+    rules = cargo_table().read(cargo_file().get());
+  }
+  return rules;
+}
 
 }  // namespace
+
+std::string Trial::check_cargo(const json& cargo) { return cargo_table().check(cargo); }
 
 void Trial::use_cargo_file(const std::string& path) { cargo_file().use_file(path); }
 
@@ -44,98 +83,139 @@ void Trial::signal_fx(const std::string& kind, Vec2f where, EventData data) {
 
 // --- set-up ------------------------------------------------------------------
 
+// Upper bounds keep a wild value from flooding a night: counts of hammers,
+// rows and packs stay small enough that a wave fits in memory, and every real
+// stays far from where sums could overflow.
+const RuleTable<Trial>& Trial::rule_table() {
+  using rule::needed;
+  using rule::or_default;
+  using Range = rule::Range;
+  static const RuleTable<Trial> table = [] {
+    const Range any{-1e6, 1e6}, share{0, 1e6}, time{0, 3600, true}, pace{0, 1e3, true}, hammers{0, 100};
+    RuleTable<Trial> t("config/trials.json");
+    t.number("span", QV_FIELD(span_), time)
+        .numbers("ramp", QV_FIELD(ramp_), t.count(1), {0, 3600}, 64)
+        .number("alert_at", QV_FIELD(alert_at_), any)
+        .number("boss_at", QV_FIELD(boss_at_), any)
+        .number("boss_stop", QV_FIELD(boss_stop_), any);
+
+    t.object("quorvane")
+        .number("quorvane.speed", QV_FIELD(speed_), pace, needed(1.0))
+        .number("quorvane.gate_time", QV_FIELD(gate_time_), time, needed(1.0))
+        .number("quorvane.midline", QV_FIELD(midline_), {-1, 1})
+        .number("quorvane.line", QV_FIELD(line_), any)
+        .number("quorvane.mob_lock", QV_FIELD(mob_lock_), any, needed(1.0))
+        .number("quorvane.boss_lock", QV_FIELD(boss_lock_), any, needed(1.0))
+        .number("quorvane.i_time", QV_FIELD(i_time_), {0, 3600});
+
+    t.object("hammer")
+        .whole("hammer.start", QV_FIELD(kit.start), {1, 100}, needed(1))
+        .whole("hammer.fan_group", QV_FIELD(kit.fan_group), {1, 100}, needed(1))
+        .numbers("hammer.interval", QV_FIELD(kit.interval), t.count(4), {0, 60, true})
+        .numbers("hammer.damage", QV_FIELD(kit.damage), t.count(4), any)
+        .numbers("hammer.speed", QV_FIELD(kit.speed), t.count(4), pace)
+        .number("hammer.rage_interval", QV_FIELD(kit.rage_interval), {0, 60, true}, needed(0.3))
+        .number("hammer.min_travel", QV_FIELD(kit.min_travel), {0, 1e3, true}, needed(0.1))
+        .number("hammer.home_speed", QV_FIELD(kit.home_speed), pace, needed(1.0))
+        .number("hammer.max_travel", QV_FIELD(kit.max_travel), {0, 1e3}, needed(1.0))
+        .whole("hammer.angry", QV_FIELD(kit.angry), hammers, needed(1))
+        .whole("hammer.extra_burst", QV_FIELD(kit.extra_burst), hammers)
+        .number("hammer.fan_spread", QV_FIELD(kit.fan_spread), any)
+        .number("hammer.rage_spread", QV_FIELD(kit.rage_spread), any)
+        .number("hammer.release", QV_FIELD(kit.release), any)
+        .number("hammer.stagger", QV_FIELD(kit.stagger), any)
+        .whole("hammer.ricochets", QV_FIELD(kit.ricochets), hammers)
+        .whole("hammer.extra_jumps", QV_FIELD(kit.extra_jumps), hammers)
+        .whole("hammer.rage_extra", QV_FIELD(kit.rage_extra), hammers)
+        .number("hammer.near_first", QV_FIELD(kit.near_first), any)
+        .number("hammer.retarget_reach", QV_FIELD(kit.retarget_reach), any)
+        .number("hammer.aim_tolerance", QV_FIELD(kit.aim_tolerance), any)
+        .number("hammer.return_reach", QV_FIELD(kit.return_reach), any)
+        .number("hammer.ricochet_damage", QV_FIELD(kit.ricochet_damage), any, needed(1.0))
+        .number("hammer.return_damage", QV_FIELD(kit.return_damage), any, needed(1.0))
+        .number("hammer.spin", QV_FIELD(kit.spin), any)
+        .across([](RuleFaults& f, const json&, const json& s, const std::string&) {
+          const json& h = jget(s, "hammer");
+          if (jnum(h, "max_travel") < jnum(h, "min_travel"))
+            f.fail("hammer.max_travel", "must not be below hammer.min_travel");
+        });
+
+    t.object("rage")
+        .number("rage.max", QV_FIELD(rage_max_), {0, 1e6, true}, needed(100.0))
+        .number("rage.tap", QV_FIELD(rage_tap_), any)
+        .number("rage.per_kill", QV_FIELD(per_kill_), any)
+        .number("rage.per_loot", QV_FIELD(per_loot_), any)
+        .number("rage.duration", QV_FIELD(rage_duration_), {-1e6, 3600})
+        .number("rage.multiplier", QV_FIELD(rage_multiplier_), any, needed(1.0));
+
+    // The row of the chosen difficulty; every row is checked.
+    RuleTable<Rank> rank_row;
+    rank_row.number("hp", QV_FIELD(hp), {1, 1000})
+        .number("pace", QV_FIELD(pace), pace, needed(1.0))
+        .number("toughness", QV_FIELD(toughness), any, needed(1.0))
+        .number("speed", QV_FIELD(speed), any, needed(1.0));
+    t.rows("ranks", t.count(2), rank_row, 16)
+        .check("ranks", nullptr, [rank_row](Trial& m, const json& v) {
+          const json& rk = v.is_array() && m.diff >= 0 && size_t(m.diff) < v.size() ? v[size_t(m.diff)] : json();
+          m.rank = rank_row.read(rk);
+        });
+
+    RuleTable<Raider> raider;
+    raider.list("", t.count(3))
+        .whole("[0]", QV_FIELD(kind), {-1e6, 1e6})
+        .number("[1]", QV_FIELD(hp), any, needed(1.0))
+        .number("[2]", QV_FIELD(speed), any, needed(1.0));
+    t.rows("raiders", QV_FIELD(raiders_), t.count(6), raider, 64);
+
+    RuleTable<GateRow> gate;
+    gate.list("", t.count(3))
+        .number("[0]", QV_FIELD(time), any)
+        .number("[1]", QV_FIELD(side), any, needed(1.0))
+        .number("[2]", QV_FIELD(strength), any);
+    const auto waves = t.count_like("ramp", 1);
+    t.list("modes", t.count(1))
+        .object("modes[0]")
+        .numbers("modes[0].row", QV_FIELD(rules.row), waves, {-1e6, 100})
+        .numbers("modes[0].pack", QV_FIELD(rules.pack), waves, {-1e6, 100})
+        .numbers("modes[0].hp", QV_FIELD(rules.hp), waves, any)
+        .numbers("modes[0].speed", QV_FIELD(rules.speed), waves, any)
+        .numbers("modes[0].guard_armor", QV_FIELD(rules.guard_armor), waves, any)
+        .numbers("modes[0].period", QV_FIELD(rules.period), waves, {0, 3600, true})
+        .numbers("modes[0].boss_armor", QV_FIELD(rules.boss_armor), t.count_like("ranks", 2), any)
+        .rows("modes[0].gates", QV_FIELD(rules.gates), t.count(0), gate, 256)
+        .number("modes[0].price", QV_FIELD(rules.price), {0, 1e6, true}, needed(1.0))
+        .number("modes[0].boss_hp", QV_FIELD(rules.boss_hp), {0, 1e12, true}, needed(1.0))
+        .number("modes[0].base", QV_FIELD(rules.base), any, needed(1.0))
+        .number("modes[0].growth", QV_FIELD(rules.growth), any)
+        .whole("modes[0].skin", QV_FIELD(rules.skin), {-1e6, 1e6})
+        .text("modes[0].boss", QV_FIELD(rules.boss))
+        .list("modes[0].tiers", t.count(4), 64)
+        .check("modes[0].tiers", nullptr, [](Trial& m, const json& v) {
+          m.rules.tiers.clear();
+          for (const json& n : v) m.rules.tiers.push_back(to_str(n));
+        });
+
+    RuleTable<Perk> perk;
+    perk.list("", t.count(5)).text("[0]", QV_FIELD(title)).text("[3]", QV_FIELD(key)).number("[4]", QV_FIELD(value), any);
+    t.object("campaign")
+        .number("campaign.clear_delay", QV_FIELD(clear_delay_), time, needed(1.0))
+        .number("campaign.safe_lead", QV_FIELD(safe_lead_), time, needed(1.0))
+        .number("campaign.draft_at", QV_FIELD(draft_at_), any)
+        .whole("campaign.quake_hit", QV_FIELD(quake_hit_), {-1e6, 1e6}, needed(1))
+        .number("campaign.pick_bonus", QV_FIELD(pick_bonus_), any)
+        .rows("campaign.perks", QV_FIELD(perks_), t.count(3), perk, 256)
+        .numbers("campaign.rescue_steps", QV_FIELD(rescue_steps_), t.count(0), any, 64)
+        .numbers("campaign.locks", QV_FIELD(locks_), t.count_like("campaign.rescue_steps"), {0, 1e6, true}, 64);
+    return t;
+  }();
+  return table;
+}
+
+std::string Trial::check_rules(const json& settings) { return rule_table().check(settings); }
+
 void Trial::read_config(const json& c) {
-  span_ = jnum(c, "span");
-  ramp_ = numbers(jget(c, "ramp"));
-  alert_at_ = jnum(c, "alert_at");
-  boss_at_ = jnum(c, "boss_at");
-  boss_stop_ = jnum(c, "boss_stop");
-
-  const json& q = jget(c, "quorvane");
-  speed_ = jnum(q, "speed", 1.0);
-  midline_ = jnum(q, "midline");
-  line_ = jnum(q, "line");
-  gate_time_ = jnum(q, "gate_time", 1.0);
-  mob_lock_ = jnum(q, "mob_lock", 1.0);
-  boss_lock_ = jnum(q, "boss_lock", 1.0);
-  i_time_ = jnum(q, "i_time");
-
-  const json& camp = jget(c, "campaign");
-  clear_delay_ = jnum(camp, "clear_delay", 1.0);
-  draft_at_ = jnum(camp, "draft_at");
-  safe_lead_ = jnum(camp, "safe_lead", 1.0);
-  quake_hit_ = jint(camp, "quake_hit", 1);
-  pick_bonus_ = jnum(camp, "pick_bonus");
-  rescue_steps_ = numbers(jget(camp, "rescue_steps"));
-  locks_ = numbers(jget(camp, "locks"));
-  perks_.clear();
-  for (const json& row : jget(camp, "perks"))
-    if (row.is_array() && row.size() >= 5) perks_.push_back({to_str(row[0]), to_str(row[3]), to_num(row[4])});
-
-  const json& h = jget(c, "hammer");
-  kit.start = jint(h, "start", 1);
-  kit.angry = jint(h, "angry", 1);
-  kit.extra_burst = jint(h, "extra_burst");
-  kit.fan_group = jint(h, "fan_group", 1);
-  kit.ricochets = jint(h, "ricochets");
-  kit.extra_jumps = jint(h, "extra_jumps");
-  kit.rage_extra = jint(h, "rage_extra");
-  kit.interval = numbers(jget(h, "interval"));
-  kit.damage = numbers(jget(h, "damage"));
-  kit.speed = numbers(jget(h, "speed"));
-  kit.rage_interval = jnum(h, "rage_interval", 0.3);
-  kit.fan_spread = jnum(h, "fan_spread");
-  kit.rage_spread = jnum(h, "rage_spread");
-  kit.release = jnum(h, "release");
-  kit.stagger = jnum(h, "stagger");
-  kit.near_first = jnum(h, "near_first");
-  kit.min_travel = jnum(h, "min_travel", 0.1);
-  kit.max_travel = jnum(h, "max_travel", 1.0);
-  kit.retarget_reach = jnum(h, "retarget_reach");
-  kit.aim_tolerance = jnum(h, "aim_tolerance");
-  kit.return_reach = jnum(h, "return_reach");
-  kit.ricochet_damage = jnum(h, "ricochet_damage", 1.0);
-  kit.return_damage = jnum(h, "return_damage", 1.0);
-  kit.home_speed = jnum(h, "home_speed", 1.0);
-  kit.spin = jnum(h, "spin");
-
-  const json& rg = jget(c, "rage");
-  rage_max_ = jnum(rg, "max", 100.0);
-  rage_tap_ = jnum(rg, "tap");
-  per_kill_ = jnum(rg, "per_kill");
-  per_loot_ = jnum(rg, "per_loot");
-  rage_duration_ = jnum(rg, "duration");
-  rage_multiplier_ = jnum(rg, "multiplier", 1.0);
-
-  const json& modes = jget(c, "modes");
-  const json& r = modes.is_array() && !modes.empty() ? modes[0] : NONE;
-  rules.row = numbers(jget(r, "row"));
-  rules.pack = numbers(jget(r, "pack"));
-  rules.period = numbers(jget(r, "period"));
-  rules.hp = numbers(jget(r, "hp"));
-  rules.speed = numbers(jget(r, "speed"));
-  rules.guard_armor = numbers(jget(r, "guard_armor"));
-  rules.boss_armor = numbers(jget(r, "boss_armor"));
-  rules.gates.clear();
-  for (const json& g : jget(r, "gates"))
-    if (g.is_array() && g.size() >= 3) rules.gates.push_back({to_num(g[0]), to_num(g[1]), to_num(g[2])});
-  rules.base = jnum(r, "base", 1.0);
-  rules.price = jnum(r, "price", 1.0);
-  rules.growth = jnum(r, "growth");
-  rules.boss_hp = jnum(r, "boss_hp", 1.0);
-  rules.skin = jint(r, "skin");
-  rules.boss = jstr(r, "boss");
-  rules.tiers.clear();
-  for (const json& n : jget(r, "tiers")) rules.tiers.push_back(to_str(n));
-
-  raiders_.clear();
-  for (const json& row : jget(c, "raiders"))
-    if (row.is_array() && row.size() >= 3) raiders_.push_back({to_int(row[0]), to_num(row[1]), to_num(row[2])});
+  rule_table().fill(*this, c);
   while (raiders_.size() < 6) raiders_.push_back({});
-
-  const json& ranks = jget(c, "ranks");
-  const json& rk = ranks.is_array() && diff >= 0 && size_t(diff) < ranks.size() ? ranks[size_t(diff)] : NONE;
-  rank = {jnum(rk, "hp"), jnum(rk, "toughness", 1.0), jnum(rk, "speed", 1.0), jnum(rk, "pace", 1.0)};
 
   quakes_ = numbers(jget(mission, "quakes"));
   safe_.clear();
@@ -818,11 +898,11 @@ void Trial::damage_rule(Vec2f at, int64_t damage, const std::string& message) {
   hp -= damage;
   if (extra) extra->injury(*this);
   if (hp <= 0 && aid_ready) {
-    const json& aid = jget(cargo_rules(), "aid");
+    const CargoRules& aid = cargo_rules();
     aid_ready = false;
     aid_used = true;
-    hp = std::min(whole(rank.hp), jint(aid, "restore", 1));
-    double protection = jnum(aid, "protection");
+    hp = std::min(whole(rank.hp), aid.restore);
+    double protection = aid.protection;
     invincible = std::max(invincible, protection);
     quake_immune_until_ = t + protection;
     signal_fx("dodge", point(lane, 0.03));
@@ -906,31 +986,29 @@ bool Trial::apply_cargo(const json& flags) {
     any = any || cargo_counts[i] == 1;
   }
   if (!any) return true;
-  const json& c = cargo_rules();
-  if (cargo_counts[SPRING]) cargo_jumps_ = jint(jget(c, "spring"), "jumps");
+  const CargoRules& c = cargo_rules();
+  if (cargo_counts[SPRING]) cargo_jumps_ = c.jumps;
   if (cargo_counts[COIL]) {
-    if (homing) speed_factor_ = jnum(jget(c, "coil"), "duplicate_speed", 1.0);
+    if (homing) speed_factor_ = c.duplicate_speed;
     homing = true;
   }
   if (cargo_counts[FROST]) {
-    const json& fr = jget(c, "frost");
     if (part == "garden") {
-      frost_duration_ += jnum(fr, "duplicate_extension");
+      frost_duration_ += c.duplicate_extension;
     } else {
-      frost_duration_ = jnum(fr, "duration");
-      frost_slow_ = jnum(fr, "slow");
+      frost_duration_ = c.frost_duration;
+      frost_slow_ = c.frost_slow;
     }
   }
   if (cargo_counts[SHIELD]) {
-    int64_t more = jint(jget(c, "shield"), "hp");
+    int64_t more = c.shield_hp;
     rank.hp += double(more);
     hp += more;
   }
   if (cargo_counts[AID]) aid_ready = true;
   if (cargo_counts[SPARK]) {
-    const json& sp = jget(c, "spark");
-    charge(jnum(sp, "energy"));
-    if (forge.active) forge.boost_damage(jnum(sp, "pulse_damage", 1.0));
+    charge(c.energy);
+    if (forge.active) forge.boost_damage(c.pulse_damage);
   }
   return true;
 }

@@ -25,6 +25,9 @@
 
 namespace qv {
 
+template <class T>
+class RuleTable;
+
 using json = nlohmann::json;
 
 // Market supply kinds: indices of `cargo_counts` and of the delivery flags.
@@ -185,6 +188,10 @@ class Trial {
   // `config/cargo.json`, read on the first shift that carries cargo and kept.
   static void use_cargo_file(const std::string& path);
   static void use_cargo(const json& cargo);
+  // The model's keys of config/trials.json, checked: "" or the fault line.
+  static std::string check_rules(const json& settings);
+  // config/cargo.json, checked: "" or the fault line.
+  static std::string check_cargo(const json& cargo);
 
   // Private cargo and day-core values, readable for the view and tests.
   int64_t cargo_jumps() const { return cargo_jumps_; }
@@ -214,6 +221,8 @@ class Trial {
   Vec2f lock_point(const Hammer& hammer) const;
   bool lock_lost(const Hammer& hammer) const;
   void read_config(const json& config);
+  // Every key the model reads from its stage: the field it fills, its default and its range.
+  static const RuleTable<Trial>& rule_table();
 
   // Configuration.
   double span_ = 0.0, alert_at_ = 0.0, boss_at_ = 0.0, boss_stop_ = 0.0;

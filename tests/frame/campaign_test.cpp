@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 
 #include "frame/quorvane.h"
 #include "root_fixture.h"
@@ -99,7 +100,9 @@ TEST_F(CampaignTest, AWholeNightFromTheMap) {
   ASSERT_EQ(root->state, "map");
   root->map_action();
   EXPECT_EQ(root->state, "market");
-  frames(2);  // the day's stand-ins hand over to the bench, and the bench to the night
+  root->press(Market::DONE.center(), 0);  // "Gear only" before the day begins: to the bench
+  EXPECT_EQ(root->state, "bench");
+  frames(2);  // the bench's stand-in hands over to the night
   ASSERT_EQ(root->state, "ready");
   ASSERT_TRUE(root->race);
   EXPECT_TRUE(root->town.receipt == std::make_pair(int64_t(0), int64_t(0)));
@@ -353,6 +356,8 @@ TEST_F(CampaignTest, ANightPlayedWithMouseAndKeys) {
   };
 
   click(UI::GO.center());
+  ASSERT_EQ(root->state, "market");
+  click(Market::DONE.center());  // skip the counter: straight to the bench
   for (int i = 0; i < 5 && root->state != "ready"; ++i) frames(1);
   ASSERT_EQ(root->state, "ready");
   while (root->state == "ready") frames(1);
@@ -472,6 +477,32 @@ TEST(TownTest, StocksStepsAndReceipts) {
   town.lv = 3;
   town.gold = town.metal = 1000;
   EXPECT_FALSE(town.can_build());  // complete
+}
+
+// Stocks at the top of the range (an edited or very old save) stay there: a won
+// night's receipt must not wrap them round to a negative that reloads as 0.
+TEST(TownTest, StocksSaturateAtTheTop) {
+  json config = json::parse(R"({"steps": [{"who": 0}], "first": [4, 2], "replay": [1, 1], "loss": 0.5})");
+  constexpr int64_t TOP = std::numeric_limits<int64_t>::max();
+  for (json stock : {json(TOP), json(9223372036854775808ull), json(1e300), json(TOP - 3)}) {
+    Town town(config);
+    json data = {{"outpost", {{"lv", 0}, {"gold", stock}, {"metal", stock}}}};
+    town.load_save(data, {});
+    town.depart();
+    town.collect(TOP, TOP, true, true, false);
+    EXPECT_EQ(town.receipt, std::make_pair(TOP, TOP)) << stock;
+    EXPECT_EQ(town.gold, TOP) << stock;
+    EXPECT_EQ(town.metal, TOP) << stock;
+    json saved;
+    town.save_to(saved);
+    Town again(config);
+    json reread = parse_json(saved.dump());
+    again.load_save(reread, {});
+    EXPECT_EQ(again.gold, TOP) << stock;
+    EXPECT_EQ(again.metal, TOP) << stock;
+  }
+  EXPECT_EQ(sat_add(std::numeric_limits<int64_t>::min(), -1), std::numeric_limits<int64_t>::min());
+  EXPECT_EQ(sat_add(5, -7), -2);
 }
 
 TEST(TownTest, OldSavesGetTheRoomsTheirStoryEarned) {
