@@ -14,7 +14,9 @@ void go(Quorvane& root) {
   (*root.save_data)["station1_intro"] = true;
   root.home();
   root.map_action();
-  for (int i = 0; i < 3 && root.state != "ready"; ++i) root.frame_tick(1.0 / 60.0);
+  // The day has scenarios of its own: go straight on to the night, as a kit taken
+  // from the market's report would.
+  if (root.state != "ready") root.start(0);
   while (root.state == "ready") root.frame_tick(1.0 / 60.0);
 }
 
