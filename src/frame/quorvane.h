@@ -108,7 +108,7 @@ class Quorvane : public Deck, public MarketHost {
   int beat = -1;
   int control = -1;
   Vec2 pressed_at;
-  std::string before = "live";
+  Screen before = Screen::LIVE;
   bool short_return = false;
   bool playback = false;
   // Whether a key (an SDL scancode) is held now; empty reads the keyboard. Tests hold keys through it.

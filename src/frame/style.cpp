@@ -116,7 +116,7 @@ TextureRef Style::lookup(const TexKey& key) {
   auto it = tex->find(key);
   if (it != tex->end() && it->second && it->second->valid()) return it->second;
   std::string name = key_text(key);
-  if (missing_icons.insert(name).second) os::log_warning("Missing icon " + name + " in " + state);
+  if (missing_icons.insert(name).second) os::log_warning("Missing icon " + name + " in " + std::string(name_of(state)));
   return nullptr;
 }
 
@@ -172,15 +172,15 @@ Style::TextFit Style::fit_text(const std::string& s, float x, float y, float fs,
     }
   }
   float ry = std::round(y);
-  if (state == "album" && align == 0 && 672 <= y && y <= 772) limit = 136;
-  if (state == "castle" && ry == 577) limit = std::min(limit, 47.0f);
-  if (state == "bench") {
+  if (state == Screen::ALBUM && align == 0 && 672 <= y && y <= 772) limit = 136;
+  if (state == Screen::CASTLE && ry == 577) limit = std::min(limit, 47.0f);
+  if (state == Screen::BENCH) {
     if (ry == 411) limit = 383;
     if (ry == 639) limit = 425;
     if (258 <= y && y < 367) limit = y < 310 ? 90 : 144;
     if (x == 191 && 738 <= y && y <= 793) limit = 175;
   }
-  if ((state == "ready" || state == "live") && x < 73 && translated) limit = 83;
+  if ((state == Screen::READY || state == Screen::LIVE) && x < 73 && translated) limit = 83;
 
   fit.limit = limit;
   if (fit.width > limit) {

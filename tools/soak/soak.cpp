@@ -40,8 +40,8 @@ void night(Quorvane& root, int level, Pcg32& rng, bool hold) {
   root.select_level(level);
   root.start(0);
   if (!root.race) return;
-  for (int frame = 0; frame < 60 * 60 * 8 && root.state != "end"; ++frame) {
-    if (root.state == "draft") root.take_module(int(rng.range(0, 2)));
+  for (int frame = 0; frame < 60 * 60 * 8 && root.state != Screen::END; ++frame) {
+    if (root.state == Screen::DRAFT) root.take_module(int(rng.range(0, 2)));
     if (frame % 45 == 0) root.aim({float(rng.range(60, 480)), 700.0f});
     if (hold && root.race->hp < 2) root.race->hp = 5;
     root.frame_tick(1.0 / 60.0);
