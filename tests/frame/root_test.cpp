@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "frame/locale_pack.h"
+#include "kit/locale_pack.h"
 #include "platform/files.h"
 #include "platform/os.h"
 #include "root_fixture.h"

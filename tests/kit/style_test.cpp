@@ -1,4 +1,4 @@
-#include "frame/style.h"
+#include "kit/style.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "frame/style.h"
+#include "kit/style.h"
 
 #include <algorithm>
 #include <cmath>
 
+#include "kit/spark_sheet.h"
 #include "platform/files.h"
 #include "platform/os.h"
 #include "shift/overtime.h"
-#include "view/lunar_spark.h"
 
 namespace qv {
 
@@ -61,16 +61,16 @@ double Style::smoothstep(double a, double b, double x) {
 void Style::atlas() {
   auto& table = *tex;
   // The thrown hammer is the suit sheet's mallet with its soft cut-out edge made crisp.
-  TextureRef suit = Texture::load(files::data_path(LunarSpark::SUIT), false);
-  if (fits(suit, LunarSpark::MALLET)) {
-    Rect m = LunarSpark::MALLET;
+  TextureRef suit = Texture::load(files::data_path(spark_sheet::SUIT), false);
+  if (fits(suit, spark_sheet::MALLET)) {
+    Rect m = spark_sheet::MALLET;
     Image img = suit->image().crop(int(m.x), int(m.y), int(m.w), int(m.h));
     for (size_t i = 3; i < img.rgba.size(); i += 4)
       img.rgba[i] = uint8_t(std::lround(255.0 * smoothstep(0.859, 0.944, img.rgba[i] / 255.0)));
     table["fly"] = Texture::from_image(std::move(img), true);
   }
-  TextureRef faces = Texture::load(files::data_path(LunarSpark::FACES));
-  if (fits(faces, LunarSpark::HEADS[0])) table["spark_face"] = Texture::region(faces, LunarSpark::HEADS[0], true);
+  TextureRef faces = Texture::load(files::data_path(spark_sheet::FACES));
+  if (fits(faces, spark_sheet::HEADS[0])) table["spark_face"] = Texture::region(faces, spark_sheet::HEADS[0], true);
 
   for (const json& row : jget(*settings, "day")) {
     std::string key = jstr(jget(row, "craft"), "tool");

@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-#include "frame/locale_pack.h"
+#include "kit/locale_pack.h"
 #include "kit/screen.h"
 #include "platform/canvas_item.h"
 #include "platform/json_util.h"
