@@ -357,7 +357,7 @@ TEST_F(CampaignTest, ANightPlayedWithMouseAndKeys) {
   ASSERT_EQ(root->state, Screen::MARKET);
   click(Market::DONE.center());  // skip the counter: straight to the bench
   ASSERT_EQ(root->state, Screen::BENCH);
-  key(SDLK_RETURN);  // the bench's Enter launches with what is made
+  key(Key::RETURN);  // the bench's Enter launches with what is made
   ASSERT_EQ(root->state, Screen::READY);
   while (root->state == Screen::READY) frames(1);
   ASSERT_EQ(root->state, Screen::LIVE);
