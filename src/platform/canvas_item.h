@@ -3,6 +3,7 @@
 #pragma once
 #include <algorithm>
 #include <cstdint>
+#include <iosfwd>
 #include <memory>
 #include <span>
 #include <string>
@@ -67,8 +68,8 @@ class ArenaText {
   friend bool operator==(const ArenaText& a, std::string_view b) { return a.view() == b; }
   friend bool operator==(const ArenaText& a, const std::string& b) { return a.view() == std::string_view(b); }
   friend bool operator==(const ArenaText& a, const char* b) { return a.view() == std::string_view(b); }
-  template <class Out>
-  friend Out& operator<<(Out& out, const ArenaText& t) {
+  template <class C, class T>
+  friend std::basic_ostream<C, T>& operator<<(std::basic_ostream<C, T>& out, const ArenaText& t) {
     return out << t.view();
   }
 

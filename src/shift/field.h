@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <iosfwd>
 #include <memory>
 #include <span>
 #include <string>
@@ -164,8 +165,8 @@ class EventText {
   friend bool operator==(const EventText& a, std::string_view b) { return a.view() == b; }
   friend bool operator==(const EventText& a, const char* b) { return a.view() == std::string_view(b); }
   friend bool operator==(const EventText& a, const std::string& b) { return a.view() == std::string_view(b); }
-  template <class Out>
-  friend Out& operator<<(Out& out, const EventText& t) {
+  template <class C, class T>
+  friend std::basic_ostream<C, T>& operator<<(std::basic_ostream<C, T>& out, const EventText& t) {
     return out << t.view();
   }
 
