@@ -50,6 +50,11 @@ void Hud::draw() {
     world();
   } else if (state == "distress") {
     sound_button();
+  } else if (state == "options") {
+    back_button("返回");  // the stand-in options page: a way back by touch
+    sound_button();
+  } else if (state == "castle") {
+    back_button();  // the stand-in castle page: a way back by touch
   } else if (state == "market") {
     // The market's painter draws the whole screen, without the subtitle box.
     MarketView::draw(*this, host->market);
@@ -58,6 +63,14 @@ void Hud::draw() {
   } else if (state == "ready" || state == "live" || state == "pause" || state == "end") {
     shift_layers();
   }
+  if (host->save_alert_time > 0) save_alert_strip();
+}
+
+void Hud::save_alert_strip() {
+  float fade = float(std::min(1.0, host->save_alert_time / 0.4));
+  Rect r{24, frame.y + frame.h - 118, 492, 64};
+  box(r, PANEL.with_alpha(PANEL.a * fade), 18, RED.with_alpha(fade), 3, 4);
+  text(host->save_alert, 270, r.center().y, 18, MILK.with_alpha(fade), 3);
 }
 
 void Hud::back_button(const std::string& title) {
@@ -193,7 +206,9 @@ void Hud::world() {
   if (!main_story && !night.empty()) {
     title = pick_text(jget(night, "title"), lang);
     summary = pick_text(jget(night, "hint"), lang);
-  } else if (h.level == 5) {
+  }
+  // Later rules win: station 5's inspection card shows over its special night.
+  if (h.level == 5) {
     title = h.words("老板突击视察", "Surprise inspection", "抜き打ち検査");
     summary = h.words("右边来了张金色特单，先瞧瞧！", "See the gold order on the right", "右の金色の注文に注目！");
   }

@@ -46,6 +46,8 @@ class Hud : public Deck {
   // Shared buttons.
   void back_button(const std::string& title = "选关");
   void sound_button();
+  // The one-line notice that the progress is not being saved, over every page.
+  void save_alert_strip();
   void lit_stars(Vec2 p, int grade, float r);
   // Texture key of crew member `id`'s picture in a mood ("look", "joy", "gasp").
   std::string portrait(int id, const std::string& mood) const;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/json_util.h"
 
 namespace qv {
 namespace {
@@ -181,6 +182,7 @@ struct Rule {
 
 struct Table {
   bool loaded = false;
+  std::string problem;  // why the file gave no table
   std::vector<std::unique_ptr<Rule>> rules;
   std::unordered_map<std::string, const Rule*> exact;
   std::unordered_map<char32_t, std::vector<const Rule*>> buckets;
@@ -252,9 +254,20 @@ Table& table() {
   if (t.loaded) return t;
   t.loaded = true;
   auto text = files::read_data_text(TABLE);
-  if (!text) return t;
-  json doc = json::parse(*text, nullptr, false);
-  if (!doc.is_object()) return t;
+  const std::string keep = "; every text stays in Chinese";
+  if (!text) {
+    t.problem = std::string(TABLE) + ": cannot read the file" + keep;
+    return t;
+  }
+  json doc = parse_json(*text);
+  if (doc.is_discarded()) {
+    t.problem = std::string(TABLE) + ": not valid JSON" + keep;
+    return t;
+  }
+  if (!doc.is_object()) {
+    t.problem = std::string(TABLE) + ": the top level must be an object" + keep;
+    return t;
+  }
   for (auto it = doc.begin(); it != doc.end(); ++it)
     if (auto rule = make_rule(it.key(), it.value())) t.rules.push_back(std::move(rule));
   for (auto& rule : t.rules) file_rule(t, rule.get());
@@ -403,6 +416,8 @@ void LocalePack::reload() {
   state().table = Table();
   state().cache.clear();
 }
+
+std::string LocalePack::problem() { return table().problem; }
 
 std::size_t LocalePack::cache_size() { return state().cache.size(); }
 

@@ -24,6 +24,9 @@ class LocalePack {
   // Forgets the phrase table and the cache, so the next translation reads the
   // table again from the data tree (for a data tree pointed elsewhere).
   static void reload();
+  // Empty when the phrase table was read, else one line naming the file and why
+  // it was not (missing, not valid JSON, not an object): every text then stays Chinese.
+  static std::string problem();
   static std::size_t cache_size();
 };
 using Lang = LocalePack;

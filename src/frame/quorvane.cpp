@@ -44,6 +44,8 @@ std::optional<std::string> Quorvane::startup() {
   if (!playback) read_save();
   const json& sd = *save_data;
   set_lang(jstr(sd, "language", "zh"));
+  // A broken phrase table still lets the game start, in Chinese, but says why.
+  if (std::string why = Lang::problem(); !why.empty()) os::log_warning(why);
   // Only a missing key takes the text language; any other value that is not one of the three is Chinese.
   voice_lang = sd.contains("voice_language") ? jstr(sd, "voice_language") : Lang::lang();
   if (std::find(std::begin(locales), std::end(locales), voice_lang) == std::end(locales)) voice_lang = "zh";
@@ -148,6 +150,7 @@ void Quorvane::resize(int w, int h) {
 void Quorvane::frame_tick(double dt) {
   double span = std::min(dt, 0.1);
   double g = span * speed();
+  save_alert_time = std::max(0.0, save_alert_time - span);
   advance(g);
   show_actor(g);
   speech->update(*this, span);
@@ -357,7 +360,7 @@ void Quorvane::intro_begin(bool quick, bool web) { cg.start(*this, quick, web); 
 
 void Quorvane::finish_intro() {
   globe->choose(level - 1, true);
-  if (!cg.is_short()) {
+  if (!cg.is_short() && cg.watched()) {
     (*save_data)["film_seen"] = true;
     persist();
   }
@@ -424,6 +427,10 @@ void Quorvane::close_options() {
 
 void Quorvane::read_save() {
   std::string path = path_for_records();
+  if (path.empty()) {
+    save_failed(files::user_dir_problem(), "找不到用户文件夹，进度不会存档");
+    return;
+  }
   if (!files::exists(path)) return;
   auto text = files::read_text(path);
   json parsed = text ? parse_json(*text) : json();
@@ -435,7 +442,21 @@ void Quorvane::read_save() {
   std::string stem = path + ".unreadable-" + std::to_string(int64_t(os::unix_time()));
   std::string aside = stem;
   for (int n = 2; files::exists(aside); ++n) aside = stem + "-" + std::to_string(n);
-  if (files::rename(path, aside)) os::log_warning("the save " + path + " could not be read; kept as " + aside);
+  if (files::rename(path, aside)) {
+    os::log_warning("the save " + path + " could not be read; kept as " + aside);
+    return;
+  }
+  save_locked = true;
+  save_failed("the save " + path + " could not be read nor set aside; it is left as it is and nothing will be saved",
+              "存档无法读取也无法移开，本次进度不会存档");
+}
+
+void Quorvane::save_failed(const std::string& log_line, const std::string& shown) {
+  os::log_warning(log_line);
+  if (save_alert_told) return;
+  save_alert_told = true;
+  save_alert = shown;
+  save_alert_time = SAVE_ALERT_TIME;
 }
 
 void Quorvane::persist() {
@@ -450,8 +471,15 @@ void Quorvane::persist() {
   sd["night_rate"] = night_rate;
   sd["sound"] = !muted;
   sd["rank"] = difficulty;
+  if (save_locked) return;  // already told at start-up
+  std::string path = path_for_records();
+  if (path.empty()) return;  // no user folder: told at start-up
   std::string err;
-  if (!files::write_text_atomic(path_for_records(), sd.dump(), &err)) os::log_warning(err);
+  if (files::write_text_atomic(path, sd.dump(), &err)) {
+    save_alert_told = false;
+    return;
+  }
+  save_failed(err, "进度没能存档：存档文件夹无法写入");
 }
 
 double Quorvane::gain_db(double v) { return v > 0 ? 20.0 * std::log10(v) : -80.0; }

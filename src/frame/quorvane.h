@@ -134,7 +134,17 @@ class Quorvane : public Deck, public MarketHost {
   void set_lang(const std::string& code);
   // Writes the whole save, with the eight refreshed settings, through a temporary file.
   void persist();
-  std::string path_for_records() const;
+  std::string path_for_records() const;  // empty when there is no user folder
+  // A save that could not be written, or an unreadable one that could not be set
+  // aside, is told once on screen for SAVE_ALERT_TIME seconds of real time (and each
+  // time on the warning log); a later save that works lets the next failure be told again.
+  static constexpr double SAVE_ALERT_TIME = 5.0;
+  std::string save_alert;  // Chinese, translated where it is drawn
+  double save_alert_time = 0;
+  bool save_alert_told = false;
+  // Set when an unreadable save stays where it is: nothing may overwrite it.
+  bool save_locked = false;
+  void save_failed(const std::string& log_line, const std::string& shown);
   static double gain_db(double v);
   void change_volume(int row, double delta);
   void audio_toggle();

@@ -109,6 +109,8 @@ void album_press(Quorvane& h, Vec2 p) {
 }
 
 void castle_press(Quorvane& h, Vec2 p, int finger) {
+  // The castle page is a stand-in for now: its back button is the way out by touch.
+  if (!h.album.active() && in(UI::RETURN, p)) return h.home();
   if (!h.album.active() && h.flying_gift >= 0 && (p - Daily::gift_at(h.clock)).length() <= 30) {
     const json& ribbons = jget(h.daily_rules, "ribbons");
     const json& row = ribbons.is_array() && size_t(h.flying_gift) < ribbons.size() ? ribbons[size_t(h.flying_gift)]
@@ -175,6 +177,8 @@ void Quorvane::press(Vec2 p, int finger) {
     if (in(UI::THEATER, p)) return first_scene(true);
     if (in(UI::TITLE_REPLAY, p)) return intro_begin(false, false);
   } else if (s == "options") {
+    // The options page is a stand-in for now: its back button is the way out by touch.
+    if (in(UI::RETURN, p)) return close_options();
     menu.tap(*this, p);
   } else if (s == "map") {
     map_press(*this, p, finger);

@@ -119,13 +119,13 @@ void Town::collect(int64_t amount, int64_t alloy, bool won, bool first, bool tri
   gross = {std::max<int64_t>(0, amount), std::max<int64_t>(0, alloy)};
   if (won) {
     auto bonus = pair_of(rules, first ? "first" : "replay");
-    receipt = {gross.first + bonus.first, gross.second + bonus.second};
+    receipt = {sat_add(gross.first, bonus.first), sat_add(gross.second, bonus.second)};
   } else {
     double loss = clamp_num(jnum(rules, "loss", 0.5), 0, 1);
     receipt = {int64_t(std::floor(double(gross.first) * loss)), int64_t(std::floor(double(gross.second) * loss))};
   }
-  gold += receipt.first;
-  metal += receipt.second;
+  gold = sat_add(gold, receipt.first);
+  metal = sat_add(metal, receipt.second);
 }
 
 const Town::Step* Town::room(int64_t id) const {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -36,19 +37,71 @@ std::string data_path(const std::string& rel) { return data_root() + "/" + rel; 
 bool data_exists(const std::string& rel) { return exists(data_path(rel)); }
 std::optional<std::string> read_data_text(const std::string& rel) { return read_text(data_path(rel)); }
 
-static std::string& user_dir_ref() {
-  static std::string dir = [] {
-    char* pref = SDL_GetPrefPath("fernhollow", "quorvane");
-    std::string d = pref ? pref : "./";
-    SDL_free(pref);
-    if (!d.empty() && d.back() == '/') d.pop_back();
+std::optional<std::string> xdg_data_dir(const char* xdg_data_home, const char* home, const std::string& org,
+                                        const std::string& app) {
+  auto usable = [](const char* v) { return v && v[0] == '/'; };
+  auto trimmed = [](std::string d) {
+    while (!d.empty() && d.back() == '/') d.pop_back();
     return d;
-  }();
-  return dir;
+  };
+  std::string base;
+  if (usable(xdg_data_home)) {
+    base = trimmed(xdg_data_home);
+  } else if (usable(home)) {
+    base = trimmed(home) + "/.local/share";
+  } else {
+    return std::nullopt;
+  }
+  return base + "/" + org + "/" + app;
 }
-const std::string& user_dir() { return user_dir_ref(); }
-void set_user_dir(const std::string& dir) { user_dir_ref() = dir; }
-std::string user_path(const std::string& name) { return user_dir() + "/" + name; }
+
+namespace {
+
+struct UserDir {
+  std::string dir, problem;
+};
+
+UserDir& user_dir_state() {
+  static UserDir u = [] {
+    UserDir out;
+#if defined(__linux__) && !defined(__ANDROID__)
+    // SDL's own lookup takes an empty XDG_DATA_HOME as a folder at the root of the file system.
+    auto d = xdg_data_dir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"), "fernhollow", "quorvane");
+    if (!d) {
+      out.problem = "no user data folder: neither XDG_DATA_HOME nor HOME names one, so progress will not be saved";
+      return out;
+    }
+    std::error_code ec;
+    fs::create_directories(*d, ec);
+    if (!fs::is_directory(*d)) {
+      out.problem = "cannot make the user data folder " + *d + ": " + ec.message() + "; progress will not be saved";
+      return out;
+    }
+    out.dir = *d;
+#else
+    char* pref = SDL_GetPrefPath("fernhollow", "quorvane");
+    if (pref) {
+      out.dir = pref;
+      if (!out.dir.empty() && out.dir.back() == '/') out.dir.pop_back();
+    } else {
+      out.problem = std::string("no user data folder (") + SDL_GetError() + "), so progress will not be saved";
+    }
+    SDL_free(pref);
+#endif
+    return out;
+  }();
+  return u;
+}
+
+}  // namespace
+
+const std::string& user_dir() { return user_dir_state().dir; }
+const std::string& user_dir_problem() { return user_dir_state().problem; }
+void set_user_dir(const std::string& dir) {
+  user_dir_state().dir = dir;
+  user_dir_state().problem = dir.empty() ? "no user data folder, so progress will not be saved" : "";
+}
+std::string user_path(const std::string& name) { return user_dir().empty() ? "" : user_dir() + "/" + name; }
 
 std::optional<std::string> read_text(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

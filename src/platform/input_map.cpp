@@ -2,6 +2,36 @@
 
 namespace qv {
 
+int FingerTable::hold(int64_t device, int64_t id) {
+  int free = -1;
+  for (int i = 0; i < SLOTS; ++i) {
+    if (slots_[i].used && slots_[i].device == device && slots_[i].id == id) return i;
+    if (!slots_[i].used && free < 0) free = i;
+  }
+  if (free >= 0) slots_[free] = {true, device, id};
+  return free;
+}
+
+int FingerTable::release(int64_t device, int64_t id) {
+  for (int i = 0; i < SLOTS; ++i)
+    if (slots_[i].used && slots_[i].device == device && slots_[i].id == id) {
+      slots_[i].used = false;
+      return i;
+    }
+  return -1;
+}
+
+int FingerTable::held() const {
+  int n = 0;
+  for (const Slot& s : slots_) n += s.used;
+  return n;
+}
+
+FingerTable& finger_table() {
+  static FingerTable t;
+  return t;
+}
+
 std::optional<InputEvent> translate_event(const SDL_Event& e, int w, int h) {
   using T = InputEvent::Type;
   InputEvent out;
@@ -10,8 +40,10 @@ std::optional<InputEvent> translate_event(const SDL_Event& e, int w, int h) {
     case SDL_FINGERUP:
     case SDL_FINGERMOTION:
       out.type = e.type == SDL_FINGERDOWN ? T::TouchDown : e.type == SDL_FINGERUP ? T::TouchUp : T::TouchDrag;
-      // SDL finger ids are arbitrary 64-bit values; keep them small and non-negative.
-      out.finger = int(uint64_t(e.tfinger.fingerId) % 64);
+      // SDL finger ids are arbitrary 64-bit values: the table gives each finger down its own small index.
+      out.finger = e.type == SDL_FINGERUP ? finger_table().release(e.tfinger.touchId, e.tfinger.fingerId)
+                                          : finger_table().hold(e.tfinger.touchId, e.tfinger.fingerId);
+      if (out.finger < 0) return std::nullopt;  // a 65th finger, or the lift of one never seen
       out.pos = {e.tfinger.x * w, e.tfinger.y * h};
       return out;
     case SDL_MOUSEBUTTONDOWN:

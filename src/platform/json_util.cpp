@@ -1,5 +1,6 @@
 #include "platform/json_util.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -70,7 +71,33 @@ std::string jstr(const json& obj, const std::string& key, const std::string& def
   return to_str(jget(obj, key), def);
 }
 
-json parse_json(const std::string& text) { return json::parse(text, nullptr, false); }
+int json_depth(const std::string& text) {
+  int depth = 0, deepest = 0;
+  bool in_string = false, escaped = false;
+  for (char c : text) {
+    if (in_string) {
+      if (escaped) escaped = false;
+      else if (c == '\\') escaped = true;
+      else if (c == '"') in_string = false;
+      continue;
+    }
+    if (c == '"') {
+      in_string = true;
+    } else if (c == '[' || c == '{') {
+      deepest = std::max(deepest, ++depth);
+    } else if (c == ']' || c == '}') {
+      depth = std::max(0, depth - 1);
+    }
+  }
+  return deepest;
+}
+
+json parse_json(const std::string& text) {
+  // Writing or comparing a value recurses once per level: a file nested thousands deep
+  // would overflow the stack later, so it is refused here as unreadable.
+  if (json_depth(text) > MAX_JSON_DEPTH) return json(json::value_t::discarded);
+  return json::parse(text, nullptr, false);
+}
 
 json read_json_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

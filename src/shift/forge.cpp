@@ -224,10 +224,12 @@ void Forge::field(const std::string& kind, Vec2f p, double span, double r, doubl
 
 std::vector<WalkerPtr> Forge::near_in_lane(const Trial& model, Vec2f at, double radius, int64_t track) const {
   std::vector<WalkerPtr> out;
-  float limit = float(radius * radius);
+  // The bound in double, like every other reach test of the model (a float bound
+  // would round 0.22 squared up past a walker that `nearest` finds).
+  double limit = radius * radius;
   for (const WalkerPtr& e : model.enemies) {
     if (e->dead || e->big || model.on_lane(e->p.x) != track || double(e->p.y) > 1.05) continue;
-    if (field_dist_sq(e->p, at) < limit) out.push_back(e);
+    if (double(field_dist_sq(e->p, at)) < limit) out.push_back(e);
   }
   return out;
 }

@@ -37,3 +37,27 @@ TEST(JsonUtil, KeyedAccessNeverThrows) {
   EXPECT_TRUE(parse_json("{broken").is_discarded());
   EXPECT_EQ(parse_json("[1,2]").size(), 2u);
 }
+
+namespace {
+
+std::string nested(int levels) { return std::string(size_t(levels), '[') + std::string(size_t(levels), ']'); }
+
+TEST(JsonUtil, NestingDeeperThanTheLimitIsUnreadable) {
+  struct Case {
+    std::string text;
+    bool readable;
+  } cases[] = {
+      {nested(MAX_JSON_DEPTH), true},
+      {nested(MAX_JSON_DEPTH + 1), false},
+      {"{\"a\": " + nested(MAX_JSON_DEPTH - 1) + "}", true},
+      {"{\"a\": " + nested(MAX_JSON_DEPTH) + "}", false},
+      {"{\"stars_1\": 3, \"junk\": " + nested(100000) + "}", false},
+      {"{\"k\": \"" + std::string(500, '[') + "\"}", true},  // brackets inside a string
+      {"{\"k\": \"\\\"[[[\"}", true},                          // an escaped quote does not end the string
+      {std::string(100000, '['), false},                       // cut off and deep
+  };
+  for (const Case& c : cases) EXPECT_EQ(!parse_json(c.text).is_discarded(), c.readable) << c.text.substr(0, 80);
+  EXPECT_EQ(json_depth(R"([{"a": [1]}, [2]])"), 3);
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 
 #include "frame/quorvane.h"
 #include "root_fixture.h"
@@ -476,6 +477,32 @@ TEST(TownTest, StocksStepsAndReceipts) {
   town.lv = 3;
   town.gold = town.metal = 1000;
   EXPECT_FALSE(town.can_build());  // complete
+}
+
+// Stocks at the top of the range (an edited or very old save) stay there: a won
+// night's receipt must not wrap them round to a negative that reloads as 0.
+TEST(TownTest, StocksSaturateAtTheTop) {
+  json config = json::parse(R"({"steps": [{"who": 0}], "first": [4, 2], "replay": [1, 1], "loss": 0.5})");
+  constexpr int64_t TOP = std::numeric_limits<int64_t>::max();
+  for (json stock : {json(TOP), json(9223372036854775808ull), json(1e300), json(TOP - 3)}) {
+    Town town(config);
+    json data = {{"outpost", {{"lv", 0}, {"gold", stock}, {"metal", stock}}}};
+    town.load_save(data, {});
+    town.depart();
+    town.collect(TOP, TOP, true, true, false);
+    EXPECT_EQ(town.receipt, std::make_pair(TOP, TOP)) << stock;
+    EXPECT_EQ(town.gold, TOP) << stock;
+    EXPECT_EQ(town.metal, TOP) << stock;
+    json saved;
+    town.save_to(saved);
+    Town again(config);
+    json reread = parse_json(saved.dump());
+    again.load_save(reread, {});
+    EXPECT_EQ(again.gold, TOP) << stock;
+    EXPECT_EQ(again.metal, TOP) << stock;
+  }
+  EXPECT_EQ(sat_add(std::numeric_limits<int64_t>::min(), -1), std::numeric_limits<int64_t>::min());
+  EXPECT_EQ(sat_add(5, -7), -2);
 }
 
 TEST(TownTest, OldSavesGetTheRoomsTheirStoryEarned) {

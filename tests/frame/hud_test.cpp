@@ -122,6 +122,33 @@ TEST_F(HudTest, TheMapCardAndGoTabForLockedAndPreviewStations) {
   EXPECT_EQ(rank->color, Style::RED);
 }
 
+TEST_F(HudTest, StationFivesInspectionCardWinsOverItsSpecialNight) {
+  ASSERT_FALSE(Overtime::at(5).empty());
+  root->home();
+  root->select_level(5);
+  ASSERT_TRUE(root->locked());
+  EXPECT_TRUE(drew("05   老板突击视察"));
+  EXPECT_TRUE(drew("先去第 01 站收集新信号。"));
+  for (int n = 1; n <= 4; ++n) (*root->save_data)["stars_" + std::to_string(n)] = 3;
+  root->reload_map();
+  root->select_level(5);
+  ASSERT_FALSE(root->locked());
+  EXPECT_TRUE(drew("05   老板突击视察"));
+  EXPECT_TRUE(drew("右边来了张金色特单，先瞧瞧！"));
+}
+
+// The stand-in options and castle pages still show the way back by touch.
+TEST_F(HudTest, StandInPagesShowABackButton) {
+  for (auto [s, title] : {std::pair{"options", "返回"}, std::pair{"castle", "选关"}}) {
+    root->state = s;
+    EXPECT_TRUE(drew(title)) << s;
+    bool button = false;
+    for (const DrawCmd& c : root->hud->draw_list())
+      button = button || (c.kind == DrawKind::Box && c.rect.x == UI::RETURN.x && c.rect.w == UI::RETURN.w);
+    EXPECT_TRUE(button) << s;
+  }
+}
+
 TEST_F(HudTest, TheGoTabNarrowsBesideTheRunner) {
   auto go_tab_left = [&] {
     root->hud->redraw();

@@ -74,6 +74,7 @@ TEST_F(InputTest, EveryStateRoutesPressesSpaceAndBack) {
       {"title", Act::Press, UI::TITLE_REPLAY.center(), "intro"},
       {"title", Act::Space, NONE, "distress"},
       {"options", Act::Back, NONE, "title"},
+      {"options", Act::Press, UI::RETURN.center(), "title"},  // the stand-in page's back button
       {"options", Act::Space, NONE, "options"},
       {"map", Act::Press, UI::RETURN.center(), "title"},
       {"map", Act::Press, UI::HOME_BASE.center(), "castle"},
@@ -99,6 +100,7 @@ TEST_F(InputTest, EveryStateRoutesPressesSpaceAndBack) {
       {"logbook", Act::Space, NONE, "logbook"},
       {"castle", Act::Space, NONE, "vignette"},  // leave_castle goes on to the station
       {"castle", Act::Back, NONE, "map"},
+      {"castle", Act::Press, UI::RETURN.center(), "map"},
       {"base", Act::Space, NONE, "bench"},
       {"base", Act::Back, NONE, "castle"},
       {"distress", Act::Space, NONE, "distress"},

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "platform/files.h"
@@ -166,6 +167,16 @@ TEST_F(LocalePackTest, CacheIsBoundedAndFollowsTheLanguage) {
   EXPECT_EQ(Lang::localize("快跑现在"), "走れ今");
 }
 
+// The night's guide strip carries all three of its clauses in every language.
+TEST_F(LocalePackTest, TheGuideStripKeepsEveryClause) {
+  use_table(std::string(QV_SOURCE_DIR) + "/data");
+  Lang::set_lang("en");
+  EXPECT_EQ(Lang::localize("蓝门加锤，红箱强化，金舱救人"),
+            "Blue gates add hammers, red crates power up, gold pods rescue");
+  Lang::set_lang("ja");
+  EXPECT_EQ(Lang::localize("蓝门加锤，红箱强化，金舱救人"), "青門で槌追加、赤箱で強化、金ポッドで救出");
+}
+
 // A missing table is looked for once: a file that appears later is not read
 // until the table is reloaded.
 TEST_F(LocalePackTest, MissingTableIsReadOnce) {
@@ -190,6 +201,36 @@ TEST_F(LocalePackTest, UnreadableTables) {
     EXPECT_EQ(Lang::localize("快跑"), "快跑") << root;
     EXPECT_EQ(Lang::localize("未知，快跑！"), "未知, 快跑!") << root;
   }
+}
+
+// Each way the table can fail is named with the file; a good table names nothing.
+TEST_F(LocalePackTest, AnUnreadableTableIsNamed) {
+  fs::path dir = fs::temp_directory_path() / ("qv_locale_named_" + std::to_string(getpid()));
+  struct Named {
+    const char* text;  // nullptr: no file
+    std::string why;
+  };
+  const Named cases[] = {
+      {nullptr, "cannot read the file"},
+      {"", "not valid JSON"},
+      {"{\"快跑\": [\"Run\", ", "not valid JSON"},
+      {"[]", "the top level must be an object"},
+      {"\"快跑\"", "the top level must be an object"},
+      {"{\"快跑\": [\"Run\", \"走れ\"]}", ""},
+  };
+  for (const Named& c : cases) {
+    fs::remove_all(dir);
+    fs::create_directories(dir / "config");
+    if (c.text) std::ofstream(dir / "config/locale_ui.json") << c.text;
+    use_table(dir.string());
+    std::string got = Lang::problem();
+    if (c.why.empty()) {
+      EXPECT_EQ(got, "") << (c.text ? c.text : "(none)");
+    } else {
+      EXPECT_EQ(got.rfind("config/locale_ui.json: " + c.why, 0), 0u) << got;
+    }
+  }
+  fs::remove_all(dir);
 }
 
 TEST_F(LocalePackTest, MalformedUtf8IsReturnedAsItCame) {

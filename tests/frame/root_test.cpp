@@ -4,8 +4,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <vector>
 
+#include "frame/locale_pack.h"
 #include "platform/files.h"
+#include "platform/os.h"
 #include "root_fixture.h"
 
 namespace qv {
@@ -232,6 +236,145 @@ TEST_F(RootTest, PlaybackNeverReadsTheSave) {
   std::ifstream in(files::user_path("rescue.json"));
   std::string text((std::istreambuf_iterator<char>(in)), {});
   EXPECT_EQ(text, R"({"language": "ja"})");
+}
+
+TEST_F(RootTest, TheStandInFilmNeverMarksTheFilmSeen) {
+  auto root = started(false);
+  ASSERT_EQ(root->state, "intro");  // a first run starts the full film
+  root->frame_tick(0.1);
+  EXPECT_EQ(root->state, "title");
+  EXPECT_FALSE(root->save_data->contains("film_seen"));
+  std::ifstream in(files::user_path("rescue.json"));
+  std::string text((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(text.find("film_seen"), std::string::npos);
+}
+
+TEST_F(RootTest, ABrokenPhraseTableIsNamedAtStartUp) {
+  // The game's data tree, with only the phrase table replaced.
+  fs::path data = dir / "data";
+  fs::create_directories(data / "config");
+  for (const auto& e : fs::directory_iterator(QV_DATA))
+    if (e.path().filename() != "config") fs::create_directory_symlink(e.path(), data / e.path().filename());
+  for (const auto& e : fs::directory_iterator(fs::path(QV_DATA) / "config"))
+    if (e.path().filename() != "locale_ui.json") fs::create_symlink(e.path(), data / "config" / e.path().filename());
+  std::ofstream(data / "config" / "locale_ui.json") << R"({"快跑": ["Ru)";
+  files::set_data_root(data.string());
+  Lang::reload();
+  std::vector<std::string> lines;
+  os::set_log_sink([&](const std::string& l) { lines.push_back(l); });
+  auto root = started(true);
+  os::set_log_sink(nullptr);
+  files::set_data_root(QV_DATA);
+  Lang::reload();
+  int named = 0;
+  for (const auto& l : lines) named += l.find("config/locale_ui.json: not valid JSON") != std::string::npos;
+  EXPECT_EQ(named, 1);
+}
+
+TEST(SaveFolder, FollowsTheXdgRule) {
+  struct Case {
+    const char *xdg, *home;
+    std::optional<std::string> dir;
+  } cases[] = {
+      {"/data/me", "/home/me", "/data/me/fernhollow/quorvane"},
+      {"/data/me/", "/home/me", "/data/me/fernhollow/quorvane"},
+      {"", "/home/me", "/home/me/.local/share/fernhollow/quorvane"},  // empty counts as unset
+      {nullptr, "/home/me/", "/home/me/.local/share/fernhollow/quorvane"},
+      {"data/me", "/home/me", "/home/me/.local/share/fernhollow/quorvane"},  // relative: ignored
+      {"", "", std::nullopt},
+      {nullptr, nullptr, std::nullopt},
+      {"", "home/me", std::nullopt},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(files::xdg_data_dir(c.xdg, c.home, "fernhollow", "quorvane"), c.dir)
+        << (c.xdg ? c.xdg : "(unset)") << " " << (c.home ? c.home : "(unset)");
+}
+
+// The save alert the overlay draws, or "" when it draws none.
+std::string drawn_alert(Quorvane& root) {
+  root.hud->redraw();
+  for (const DrawCmd& c : root.hud->draw_list())
+    if (c.kind == DrawKind::Text && c.text == root.save_alert) return c.text;
+  return "";
+}
+
+TEST_F(RootTest, AFailedSaveIsToldOnceOnScreen) {
+  std::ofstream(dir / "plain") << "a file, not a folder";
+  files::set_user_dir((dir / "plain" / "save").string());
+  std::vector<std::string> lines;
+  os::set_log_sink([&](const std::string& l) { lines.push_back(l); });
+  auto root = started(false);
+  root->frame_tick(0.1);  // past the stand-in film
+  EXPECT_EQ(root->save_alert_time, 0);
+  root->persist();
+  EXPECT_EQ(root->save_alert, "进度没能存档：存档文件夹无法写入");
+  EXPECT_EQ(root->save_alert_time, Quorvane::SAVE_ALERT_TIME);
+  EXPECT_EQ(drawn_alert(*root), root->save_alert);
+  for (int i = 0; i < 60; ++i) root->frame_tick(0.1);
+  EXPECT_EQ(root->save_alert_time, 0);
+  EXPECT_EQ(drawn_alert(*root), "");
+  root->persist();  // told once, logged again
+  EXPECT_EQ(root->save_alert_time, 0);
+  EXPECT_EQ(lines.size(), 2u);
+  files::set_user_dir(dir.string());
+  root->persist();  // works again: the next failure is told again
+  EXPECT_TRUE(files::exists(files::user_path("rescue.json")));
+  files::set_user_dir((dir / "plain" / "save").string());
+  root->persist();
+  EXPECT_EQ(root->save_alert_time, Quorvane::SAVE_ALERT_TIME);
+  os::set_log_sink(nullptr);
+}
+
+TEST_F(RootTest, NoUserFolderIsToldAndNothingIsSavedHere) {
+  files::set_user_dir("");
+  std::vector<std::string> lines;
+  os::set_log_sink([&](const std::string& l) { lines.push_back(l); });
+  bool here = fs::exists("rescue.json");
+  auto root = started(false);
+  root->persist();
+  os::set_log_sink(nullptr);
+  EXPECT_EQ(root->save_alert, "找不到用户文件夹，进度不会存档");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("no user data folder"), std::string::npos) << lines[0];
+  EXPECT_EQ(fs::exists("rescue.json"), here);
+}
+
+TEST_F(RootTest, AnUnreadableSaveThatCannotBeSetAsideIsKeptAndTold) {
+  // A folder whose path leaves no room for the set-aside name: the rename fails for
+  // every user, root included, while the save itself can still be opened.
+  fs::path deep = dir;
+  while (deep.string().size() < 3800) deep /= std::string(200, 'd');
+  deep /= std::string(4070 - deep.string().size() - 1, 'e');
+  fs::create_directories(deep);
+  files::set_user_dir(deep.string());
+  const std::string broken = R"({"stars_1": 3, "outpost": {"gold")";
+  std::ofstream(files::user_path("rescue.json")) << broken;
+  ASSERT_TRUE(files::exists(files::user_path("rescue.json")));
+  auto root = started(false);
+  EXPECT_TRUE(root->save_locked);
+  EXPECT_EQ(root->save_alert, "存档无法读取也无法移开，本次进度不会存档");
+  (*root->save_data)["stars_1"] = 1;
+  root->persist();
+  EXPECT_EQ(files::read_text(files::user_path("rescue.json")), broken);
+  files::set_user_dir(dir.string());
+  fs::remove_all(dir / std::string(200, 'd'));
+}
+
+// A save nested far too deep is unreadable: set aside at start-up, never written back.
+TEST_F(RootTest, ADeeplyNestedSaveIsSetAside) {
+  std::string deep = R"({"stars_1": 3, "junk": )" + std::string(100000, '[') + std::string(100000, ']') + "}";
+  std::ofstream(files::user_path("rescue.json")) << deep;
+  auto root = started(false);
+  EXPECT_FALSE(root->save_data->contains("stars_1"));
+  root->persist();
+  int aside = 0;
+  for (const auto& e : fs::directory_iterator(dir))
+    if (e.path().filename().string().rfind("rescue.json.unreadable-", 0) == 0) {
+      ++aside;
+      EXPECT_EQ(files::read_text(e.path().string()), deep);
+    }
+  EXPECT_EQ(aside, 1);
+  EXPECT_TRUE(parse_json(*files::read_text(files::user_path("rescue.json"))).is_object());
 }
 
 TEST_F(RootTest, MissingConfigurationStopsStartUpWithOneLine) {

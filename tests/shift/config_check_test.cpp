@@ -204,3 +204,46 @@ TEST(ConfigCheck, TheVerifierStopsOnABrokenRuleFile) {
     fs::remove_all(dir);
   }
 }
+
+// What the verifier says about a file it cannot use: why it cannot read it, and
+// broken text as "not valid JSON" rather than the wrong kind of value.
+TEST(ConfigCheck, TheVerifierSaysWhyItCannotUseAFile) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::path(::testing::TempDir()) / "qv_replay_files";
+  fs::remove_all(dir);
+  fs::create_directories(dir / "folder.json");
+  for (const char* name : {"trials.json", "moon_route.json", "cargo.json", "forge.json", "orbit.json"})
+    std::ofstream(dir / name) << data_file(name).dump();
+  auto run = [](const std::string& args, int& code) {
+    std::string out;
+    FILE* p = popen((std::string(QV_REPLAY) + " " + args + " 2>&1").c_str(), "r");
+    char buf[512];
+    while (p && fgets(buf, sizeof buf, p)) out += buf;
+    int status = p ? pclose(p) : -1;
+    code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return out;
+  };
+  struct Ticket {
+    std::string path, line;
+  } tickets[] = {
+      {(dir / "none.json").string(), "cannot read " + (dir / "none.json").string() + ": no such file"},
+      {(dir / "folder.json").string(), "cannot read " + (dir / "folder.json").string() + ": it is a directory"},
+      {"/dev/null", "cannot read /dev/null: not a regular file"},
+  };
+  int code = 0;
+  for (const Ticket& t : tickets) {
+    EXPECT_EQ(run("--config " + dir.string() + " " + t.path, code), "quorvane-replay: " + t.line + "\n");
+    EXPECT_EQ(code, 1) << t.path;
+  }
+  std::ofstream(dir / "ticket.json") << R"({"day": 1, "trace": {"choice": 0, "frames": [0], "lane": 0}})";
+  for (const char* text : {"", "{\"span\": {"}) {
+    std::ofstream(dir / "forge.json") << text;
+    EXPECT_EQ(run("--config " + dir.string() + " " + (dir / "ticket.json").string(), code),
+              "quorvane-replay: " + (dir / "forge.json").string() + " is not valid JSON\n");
+    EXPECT_EQ(code, 2);
+  }
+  std::ofstream(dir / "forge.json") << "[1]";
+  EXPECT_EQ(run("--config " + dir.string() + " " + (dir / "ticket.json").string(), code),
+            "quorvane-replay: " + (dir / "forge.json").string() + " is not a JSON object\n");
+  fs::remove_all(dir);
+}

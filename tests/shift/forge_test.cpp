@@ -34,6 +34,21 @@ int stamps(const Trial& m, const std::string& kind) {
 
 }  // namespace
 
+// The reach of a ring is compared in double, as `nearest` does: a walker whose
+// squared distance (0.0483999997 in 32 bits) lies just inside 0.22 squared is in it.
+TEST(ForgePulse, RingReachAgreesWithNearestAtTheEdge) {
+  auto m = armed("giant");
+  auto edge = put(*m, 0.5, 0.22, 100);
+  Vec2f at = point(0.5, 0.0);
+  ASSERT_LT(double(field_dist_sq(edge->p, at)), 0.22 * 0.22);
+  ASSERT_GE(field_dist_sq(edge->p, at), float(0.22 * 0.22));  // the rounded bound misses it
+  int64_t track = m->on_lane(0.5);
+  EXPECT_EQ(m->nearest(at, track, {}, 0.22), edge);
+  auto hits = m->forge.near_in_lane(*m, at, 0.22, track);
+  ASSERT_EQ(hits.size(), 1u);
+  EXPECT_EQ(hits[0], edge);
+}
+
 TEST(ForgePulse, EachPathsPulse) {
   // Pulse amount: path damage 1 x hammer damage 10 x base power 1 = 10.
   {

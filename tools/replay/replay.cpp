@@ -37,9 +37,22 @@ int fail(int code, const std::string& why) {
 
 bool read_text(const fs::path& path, std::string& out, std::string& why) {
   std::error_code ec;
+  fs::file_status st = fs::status(path, ec);
+  if (!fs::exists(st)) {
+    why = "cannot read " + path.string() + ": no such file";
+    return false;
+  }
+  if (fs::is_directory(st)) {
+    why = "cannot read " + path.string() + ": it is a directory";
+    return false;
+  }
+  if (!fs::is_regular_file(st)) {
+    why = "cannot read " + path.string() + ": not a regular file";
+    return false;
+  }
   auto size = fs::file_size(path, ec);
   if (ec) {
-    why = "cannot read " + path.string();
+    why = "cannot read " + path.string() + ": " + ec.message();
     return false;
   }
   if (size > MAX_TRACE_BYTES) {
@@ -47,16 +60,29 @@ bool read_text(const fs::path& path, std::string& out, std::string& why) {
     return false;
   }
   std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    why = "cannot read " + path.string() + ": permission denied or unreadable";
+    return false;
+  }
   std::stringstream text;
   text << in.rdbuf();
   out = text.str();
-  return bool(in) || in.eof();
+  if (in.bad()) {
+    why = "cannot read " + path.string() + ": read error";
+    return false;
+  }
+  return true;
 }
 
 bool load_config(const fs::path& dir, const char* name, json& out, std::string& why) {
   std::string text;
   if (!read_text(dir / name, text, why)) return false;
   out = parse_json(text);
+  // Empty and cut-off files are broken text, not a value of the wrong kind.
+  if (out.is_discarded()) {
+    why = (dir / name).string() + " is not valid JSON";
+    return false;
+  }
   if (!out.is_object()) {
     why = (dir / name).string() + " is not a JSON object";
     return false;

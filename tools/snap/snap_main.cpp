@@ -2,12 +2,12 @@
 // named scenario for some frames at a fixed dt and writes the window as PNG.
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "frame/quorvane.h"
 #include "platform/app.h"
 #include "scenario.h"
+#include "snap_args.h"
 
 namespace {
 
@@ -21,28 +21,19 @@ int usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string name, out, lang = "zh";
-  int w = 540, h = 960, frames = -1;
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
-    if (a == "--scenario") {
-      name = next();
-    } else if (a == "--out") {
-      out = next();
-    } else if (a == "--lang") {
-      lang = next();
-    } else if (a == "--frames") {
-      frames = std::atoi(next().c_str());
-    } else if (a == "--size") {
-      std::string s = next();
-      if (std::sscanf(s.c_str(), "%dx%d", &w, &h) != 2 || w < 16 || h < 16 || w > 8192 || h > 8192) return usage();
-    } else {
-      return usage();
-    }
+  qv::SnapArgs args = qv::parse_snap_args(argc, argv);
+  if (!args.error.empty()) {
+    std::fprintf(stderr, "quorvane-snap: %s\n", args.error.c_str());
+    return args.usage ? usage() : 2;
   }
-  auto it = qv::scenarios().find(name);
-  if (it == qv::scenarios().end() || out.empty()) return usage();
+  auto it = qv::scenarios().find(args.scenario);
+  if (it == qv::scenarios().end()) {
+    std::fprintf(stderr, "quorvane-snap: no scenario named \"%s\"\n", args.scenario.c_str());
+    return usage();
+  }
+  const std::string& out = args.out;
+  const std::string& lang = args.lang;
+  int w = args.w, h = args.h, frames = args.frames;
 
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   qv::App app;
