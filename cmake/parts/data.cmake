@@ -1,6 +1,7 @@
 # The data tree beside the executables (${QV_DATA_DIR}): the authored config,
 # the two fonts and the art baked from the SVG sources in assets/art/.
-# Every output is its own custom command depending on its source, so a change
+# The target `data` (the top CMakeLists.txt) gathers this, the sounds and the
+# globe's meshes. Every output is its own custom command depending on its source, so a change
 # re-copies or re-bakes only that file.
 
 find_program(QV_RSVG rsvg-convert)
@@ -86,4 +87,4 @@ foreach(line ${qv_art_lines})
   list(APPEND qv_data_outputs ${out})
 endforeach()
 
-add_custom_target(data ALL DEPENDS ${qv_data_outputs})
+add_custom_target(data_files DEPENDS ${qv_data_outputs})

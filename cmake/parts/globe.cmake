@@ -16,23 +16,5 @@ add_custom_command(OUTPUT ${qv_globe_meshes}
   COMMAND qv-moon-meshes ${qv_globe_route} ${qv_globe_crust} ${QV_DATA_DIR}/art
   DEPENDS qv-moon-meshes ${qv_globe_route} ${qv_globe_crust}
   COMMENT "Building the moon globe's meshes" VERBATIM)
-add_custom_target(globe_meshes ALL DEPENDS ${qv_globe_meshes})
-add_dependencies(globe_meshes data)  # the crust picture is baked there
-
-# Whatever can start the root loads the meshes: every program linking the
-# game. The snapshot tool is defined by a later part, so this runs once the
-# whole directory has been read.
-function(qv_globe_meshes_for_users)
-  get_property(targets DIRECTORY ${CMAKE_SOURCE_DIR} PROPERTY BUILDSYSTEM_TARGETS)
-  foreach(t ${targets})
-    get_target_property(type ${t} TYPE)
-    if(NOT type STREQUAL "EXECUTABLE")
-      continue()
-    endif()
-    get_target_property(libs ${t} LINK_LIBRARIES)
-    if("qv_game" IN_LIST libs OR "qv_snap" IN_LIST libs)
-      add_dependencies(${t} globe_meshes)
-    endif()
-  endforeach()
-endfunction()
-cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL qv_globe_meshes_for_users)
+add_custom_target(globe_meshes DEPENDS ${qv_globe_meshes})
+add_dependencies(globe_meshes data_files)  # the crust picture is baked there

@@ -20,6 +20,3 @@ add_custom_command(OUTPUT ${qv_sfx_outputs}
   COMMAND qv-sfx ${qv_sfx_recipes} ${QV_DATA_DIR}/audio
   DEPENDS qv-sfx ${qv_sfx_recipes} COMMENT "Baking the sound samples" VERBATIM)
 add_custom_target(sfx DEPENDS ${qv_sfx_outputs})
-if(TARGET data)
-  add_dependencies(data sfx)
-endif()

@@ -9,8 +9,3 @@ target_include_directories(qv_snap PUBLIC ${CMAKE_SOURCE_DIR}/tools/snap)
 add_executable(quorvane-snap ${CMAKE_SOURCE_DIR}/tools/snap/snap_main.cpp)
 target_link_libraries(quorvane-snap PRIVATE qv_snap)
 add_dependencies(quorvane-snap data)
-
-if(TARGET test_snap)
-  target_link_libraries(test_snap PRIVATE qv_snap)
-  add_dependencies(test_snap data)
-endif()

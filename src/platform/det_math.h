@@ -5,6 +5,7 @@
 // trunc, fabs, frexp and ldexp are exact operations and stay from <cmath>.
 // Accuracy is about one unit in the last place on the ranges the game uses.
 #pragma once
+#include "platform/determinism.h"
 
 namespace qv::dm {
 

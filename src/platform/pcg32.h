@@ -13,6 +13,7 @@
 //                   one raw draw, in 64-bit arithmetic.
 //   real(lo, hi)    lo + (hi - lo) * unit(), one raw draw.
 #pragma once
+#include "platform/determinism.h"
 #include <cstdint>
 
 namespace qv {
