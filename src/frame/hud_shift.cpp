@@ -65,16 +65,16 @@ void Hud::shift_layers() {
   }
   if (h.small_flash > 0) box(frame, Color(1, 0.9f, 0.65f, float(0.57 * h.small_flash)), 0);
   if (h.hit_flash > 0) box(frame, Color(1, 0.09f, 0.22f, float(0.36 * h.hit_flash)), 0);
-  if (state == "ready" || state == "live") {
+  if (state == Screen::READY || state == Screen::LIVE) {
     hud();
     if (!h.daily.active) LootView::draw(*this, h.loot);
   }
-  if (state == "ready") ready_card();
-  if (state == "pause" || state == "end") {
+  if (state == Screen::READY) ready_card();
+  if (state == Screen::PAUSE || state == Screen::END) {
     report();
-    if (!(h.daily.active && state == "end")) OvertimeUi::card_summary(*this, m.extra.get());
+    if (!(h.daily.active && state == Screen::END)) OvertimeUi::card_summary(*this, m.extra.get());
   }
-  if (state == "live") OvertimeUi::live(*this, m);
+  if (state == Screen::LIVE) OvertimeUi::live(*this, m);
 }
 
 void Hud::hud() {
@@ -273,8 +273,8 @@ void Hud::upgrade_board() {
 void Hud::report() {
   Quorvane& h = *host;
   const Trial& m = *race;
-  if (h.daily.active && state == "end") return;
-  bool paused = state == "pause", win = m.result == "win", freed = win && m.saved;
+  if (h.daily.active && state == Screen::END) return;
+  bool paused = state == Screen::PAUSE, win = m.result == "win", freed = win && m.saved;
   int64_t goal = jint(m.mission, "goal", -1);
   Color page = paused ? AQUA : win ? GOLD : RED;
   box(frame, Color::hex("020c21cc"), 0);

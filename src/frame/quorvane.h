@@ -117,7 +117,7 @@ class Quorvane : public Deck,
   int beat = -1;
   int control = -1;
   Vec2 pressed_at;
-  std::string before = "live";
+  Screen before = Screen::LIVE;
   bool short_return = false;
   bool playback = false;
   // Whether a key (an SDL scancode) is held now; empty reads the keyboard. Tests hold keys through it.
@@ -246,7 +246,7 @@ class Quorvane : public Deck,
   int64_t town_level() const override { return town.lv; }
   void loot_cue(const std::string& key, double db, double pitch) override { cue(key, db, pitch); }
   // The intro film's host.
-  void show_intro() override { state = "intro"; }
+  void show_intro() override { state = Screen::INTRO; }
 
   int market_level() const override { return level; }
   bool market_preview() const override { return preview; }

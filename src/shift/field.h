@@ -10,6 +10,8 @@
 #include <variant>
 #include <vector>
 
+#include "shift/event_kind.h"
+
 namespace qv {
 
 struct Vec2f {
@@ -135,7 +137,7 @@ struct Beam {
 using EventData = std::variant<std::monostate, double, bool, int64_t, std::string, Beam>;
 
 struct Event {
-  std::string kind;
+  EventKind kind;
   Vec2f where;
   EventData data;
 };

@@ -521,7 +521,7 @@ double Forge::scale_damage(Trial& model, double amount) {
     boss_meter = std::clamp(double(boss_hits) / needed, 0.0, 1.0);
     if (double(boss_hits) >= needed) {
       mark("crack", boss->p, 0.21, 0.33);
-      model.signal_fx("hit", boss->p, 0.22);
+      model.signal_fx(EventKind::HIT, boss->p, 0.22);
       boss_power = jnum(rec, "weak", 1.0);
       boss_state = "weak";
     }

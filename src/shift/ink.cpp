@@ -93,7 +93,7 @@ void Ink::tick(Trial& model, double dt) {
     if (charge < 1.0) return;
     origin = caster->p;
     for (double x : targets) shots.push_back(Shot{x, origin, 0.0});
-    model.signal_fx("ink_fire", origin);
+    model.signal_fx(EventKind::INK_FIRE, origin);
     release();
     return;
   }
@@ -112,7 +112,7 @@ void Ink::land(Trial& model) {
   shots.clear();
   bool on_mark = false;
   for (double x : marks) {
-    model.signal_fx("ink_splash", point(x, 0.0));
+    model.signal_fx(EventKind::INK_SPLASH, point(x, 0.0));
     on_mark = on_mark || std::fabs(model.lane - x) <= radius_;
   }
   if (on_mark) {
@@ -122,7 +122,7 @@ void Ink::land(Trial& model) {
     }
   } else {
     model.charge(jnum(rules, "rage_reward"));
-    model.signal_fx("ink_evade", point(model.lane, 0.0));
+    model.signal_fx(EventKind::INK_EVADE, point(model.lane, 0.0));
   }
 }
 
@@ -151,7 +151,7 @@ void Ink::begin(Trial& model) {
   origin = w->p;
   caster = w;
   model.enemies.push_back(w);
-  model.signal_fx("ink_lock", w->p);
+  model.signal_fx(EventKind::INK_LOCK, w->p);
 }
 
 void Ink::release() {
@@ -162,7 +162,7 @@ void Ink::release() {
 
 void Ink::stop(Trial& model, bool burst) {
   if (targets.empty()) return;
-  model.signal_fx("ink_clear", caster ? caster->p : (shots.empty() ? origin : shots.front().p), burst);
+  model.signal_fx(EventKind::INK_CLEAR, caster ? caster->p : (shots.empty() ? origin : shots.front().p), burst);
   release();
   shots.clear();
   targets.clear();

@@ -337,7 +337,7 @@ void Overtime::injury(Trial& m) {
   m.boost = std::max(m.boost, duration);
   m.ink.stop(m, true);
   angry_until = m.t + duration;
-  m.signal_fx("rage_react", point(m.lane, 0.05));
+  m.signal_fx(EventKind::RAGE_REACT, point(m.lane, 0.05));
 }
 
 void Overtime::impact(Trial& m, Hammer& hammer, Walker& walker) {
@@ -415,7 +415,7 @@ void Overtime::on_step(Trial& m, double dt) {
       frenzy = true;
       late_rate *= jnum(c, "rate", 1.0);
       bonus *= jnum(c, "force", 1.0);
-      m.signal_fx("clock_off", point(m.lane, 0.05));
+      m.signal_fx(EventKind::CLOCK_OFF, point(m.lane, 0.05));
     }
   }
   if (!night.empty()) night_step(m, dt);
@@ -446,7 +446,7 @@ void Overtime::night_step(Trial& m, double dt) {
       cart_meter += dt;
       if (cart_meter >= jnum(night, "need")) {
         paid = true;
-        m.signal_fx("truck_done", point(0.6 * double(cart_dir), 0.13), jint(night, "bonus"));
+        m.signal_fx(EventKind::TRUCK_DONE, point(0.6 * double(cart_dir), 0.13), jint(night, "bonus"));
       }
     }
   } else if (kind == "rebel" && m.t >= rebel_timer) {
@@ -465,7 +465,7 @@ void Overtime::night_step(Trial& m, double dt) {
     }
     hat = striker->uid;
     striker->stun = 0.72;
-    m.signal_fx("beam", striker->p, Beam{victim->p, 0.0});
+    m.signal_fx(EventKind::BEAM, striker->p, Beam{victim->p, 0.0});
     spark(victim->p, 0.13, "ffcf40", 0.3);
     m.hurt(victim, victim->max * jnum(night, "damage"));
     m.charge(jnum(night, "charge"));

@@ -77,7 +77,7 @@ void Trial::use_cargo(const json& cargo) {
   cargo_file().use(cargo.is_object() ? cargo : json::object(), [](const json&) { return std::string(); });
 }
 
-void Trial::signal_fx(const std::string& kind, Vec2f where, EventData data) {
+void Trial::signal_fx(EventKind kind, Vec2f where, EventData data) {
   events.push_back(Event{kind, where, std::move(data)});
 }
 
@@ -296,9 +296,9 @@ void Trial::tick(double dt) {
 
   if (wave + 1 < int64_t(ramp_.size()) && t >= ramp_[size_t(wave + 1)]) {
     wave += 1;
-    signal_fx("wave", {0, 0}, wave);
+    signal_fx(EventKind::WAVE, {0, 0}, wave);
   }
-  if (t >= alert_at_ && t - dt < alert_at_) signal_fx("incoming", {0, 0});
+  if (t >= alert_at_ && t - dt < alert_at_) signal_fx(EventKind::INCOMING, {0, 0});
   if (t >= boss_at_ && !boss) spawn_boss();
   if (t >= next_row_ && t < boss_stop_) row_group();
   spawn_special();
@@ -409,7 +409,7 @@ void Trial::spawn_special() {
   if (rescue) {
     target_pod = block("rescue", -0.5 * row.side, 1.0, entry(locks_, attempt), attempt);
     attempt += 1;
-    signal_fx("sos", target_pod->p, person_);
+    signal_fx(EventKind::SOS, target_pod->p, person_);
   } else {
     block("case", -0.5 * row.side, 1.0, row.strength, std::min<int64_t>(tier + 1, 3));
   }
@@ -428,7 +428,7 @@ void Trial::spawn_boss() {
   b->s = 3.7;
   enemies.push_back(b);
   boss = b;
-  signal_fx("boss", point(0.0, 0.85), rules.boss);
+  signal_fx(EventKind::BOSS, point(0.0, 0.85), rules.boss);
 }
 
 void Trial::props_pass(double dt) {
@@ -446,15 +446,15 @@ void Trial::props_pass(double dt) {
       if (on_lane(p->p.x) == side())
         split_hammer(p->p, p->n);
       else
-        signal_fx("miss", p->p, std::string("错过分裂门"));
+        signal_fx(EventKind::MISS, p->p, std::string("错过分裂门"));
     } else if (p->type == "rescue") {
-      signal_fx("miss", p->p,
-                std::string(attempt < int64_t(rescue_steps_.size()) ? "金舱会再出现，换道砸锁"
-                                                                     : "救援失败，结算时可重试"));
+      signal_fx(
+          EventKind::MISS, p->p,
+          std::string(attempt < int64_t(rescue_steps_.size()) ? "金舱会再出现，换道砸锁" : "救援失败，结算时可重试"));
     } else {
       int s = sign_of(lane);
       if (p->hp > 0 && s != 0 && s == sign_of(p->p.x))
-        signal_fx("miss", p->p, "差 " + str_of(whole(std::ceil(p->hp))) + " 点破箱");
+        signal_fx(EventKind::MISS, p->p, "差 " + str_of(whole(std::ceil(p->hp))) + " 点破箱");
     }
     p->dead = true;
   }
@@ -463,7 +463,7 @@ void Trial::props_pass(double dt) {
 void Trial::split_hammer(Vec2f at, int64_t amount) {
   hammers += amount;
   award("飞锤 +" + str_of(amount) + "   每轮 " + str_of(hammers) + " 把", at);
-  signal_fx("split", at, amount);
+  signal_fx(EventKind::SPLIT, at, amount);
 }
 
 void Trial::enemy_pass(double dt) {
@@ -605,7 +605,7 @@ void Trial::fire() {
   if (extra) power *= extra->bonus;
   double speed = entry(kit.speed, tier) * speed_factor_;
   double bow_step = angry ? kit.rage_spread : kit.fan_spread;
-  signal_fx("fire", point(lane, 0.04), span);
+  signal_fx(EventKind::FIRE, point(lane, 0.04), span);
   if (n <= 0) return;
 
   int64_t quota = 0;
@@ -724,13 +724,13 @@ void Trial::strike(Hammer& h) {
   if (h.lock_prop) {
     PropPtr prop = h.lock_prop;
     mine(prop, h.force);
-    signal_fx("hit", prop->p, 0.0);
+    signal_fx(EventKind::HIT, prop->p, 0.0);
   } else {
     WalkerPtr e = h.lock_enemy;
     if (!h.struck(e->uid)) h.hit.push_back(e->uid);
     if (frost_duration_ > 0 && !e->big) e->frost = frost_duration_;
     hurt(e, h.force);
-    signal_fx("hit", e->p, 0.0);
+    signal_fx(EventKind::HIT, e->p, 0.0);
     arc_jump(h, *e);
     if (extra) extra->impact(*this, h, *e);
     if (forge.active && !h.child17) forge.pulse(*this, h, *e);
@@ -740,7 +740,7 @@ void Trial::strike(Hammer& h) {
     h.jumps -= 1;
     h.force *= kit.ricochet_damage;
     bounces += 1;
-    signal_fx("bounce", h.p);
+    signal_fx(EventKind::BOUNCE, h.p);
     flight(h, next, nullptr, next->p.x > h.p.x ? 0.055 : -0.055);
   } else {
     homebound(h);
@@ -751,7 +751,7 @@ void Trial::arc_jump(Hammer& h, const Walker& struck) {
   if (chain_power <= 0 || h.jumps <= 0) return;
   WalkerPtr other = nearest(struck.p, h.flight_side, h.hit, kit.retarget_reach);
   if (!other) return;
-  if (tick_no % 3 == 0) signal_fx("beam", struck.p, Beam{other->p, 0.0});
+  if (tick_no % 3 == 0) signal_fx(EventKind::BEAM, struck.p, Beam{other->p, 0.0});
   hurt(other, h.force * chain_power);
 }
 
@@ -780,7 +780,7 @@ bool Trial::returning(Hammer& h, double dt) {
       hurt(e, h.force);
       h.home_hits -= 1;
       returned_hits += 1;
-      signal_fx("hit", e->p, 0.0);
+      signal_fx(EventKind::HIT, e->p, 0.0);
     }
   }
   return false;
@@ -807,12 +807,12 @@ void Trial::hurt(const WalkerPtr& enemy, double amount) {
   kos += 1;
   points += e.big ? 1000 : 10 + std::min<int64_t>(10, chain / 10);
   album_counts[e.kind] += 1;
-  signal_fx("pop", e.p, e.big);
+  signal_fx(EventKind::POP, e.p, e.big);
   charge(per_kill_);
   if (e.big) {
     cleared = true;
     boss_hint.clear();
-    signal_fx("crown", e.p);
+    signal_fx(EventKind::CROWN, e.p);
   }
 }
 
@@ -820,13 +820,13 @@ void Trial::charge(double value) {
   if (boost > 0) return;
   bool below = energy < rage_max_;
   energy = std::min(rage_max_, energy + value);
-  if (below && energy >= rage_max_) signal_fx("ready", point(lane, 0.0));
+  if (below && energy >= rage_max_) signal_fx(EventKind::READY, point(lane, 0.0));
 }
 
 void Trial::award(const std::string& text, Vec2f at) {
   points += 100;
   charge(per_loot_);
-  signal_fx("loot", at, text);
+  signal_fx(EventKind::LOOT, at, text);
 }
 
 bool Trial::burst() {
@@ -835,7 +835,7 @@ bool Trial::burst() {
   boost = rage_duration_;
   energy = 0.0;
   ink.stop(*this, true);
-  signal_fx("burst", point(lane, 0.0));
+  signal_fx(EventKind::BURST, point(lane, 0.0));
   int64_t track = side();
   for (size_t i = 0; i < enemies.size(); ++i) {
     WalkerPtr e = enemies[i];
@@ -857,23 +857,23 @@ void Trial::mine(const PropPtr& prop, double amount) {
       // Both strength fields hold the current price, so the next level's
       // price shows in `hp` as well.
       p.max = p.hp = price(p.n);
-      signal_fx("stack", p.p, p.n);
+      signal_fx(EventKind::STACK, p.p, p.n);
     }
     return;
   }
   p.hp -= amount;
   if (p.hp > 0.001) return;
   p.dead = true;
-  signal_fx("break", p.p, p.type);
+  signal_fx(EventKind::BREAK, p.p, p.type);
   if (p.type == "rescue") {
     saved = true;
     charge(rage_max_);
-    signal_fx("freed", p.p, person_);
+    signal_fx(EventKind::FREED, p.p, person_);
   } else if (tier < 3) {
     tier += 1;
     std::string name = size_t(tier) < rules.tiers.size() ? rules.tiers[size_t(tier)] : "";
     award(name + "   " + str_of(hammers) + " 把齐发", p.p);
-    signal_fx("form", p.p, tier);
+    signal_fx(EventKind::FORM, p.p, tier);
   } else {
     hp = std::min(whole(rank.hp), hp + 1);
     charge(100.0);
@@ -905,11 +905,11 @@ void Trial::damage_rule(Vec2f at, int64_t damage, const std::string& message) {
     double protection = aid.protection;
     invincible = std::max(invincible, protection);
     quake_immune_until_ = t + protection;
-    signal_fx("dodge", point(lane, 0.03));
-    signal_fx("loot", point(lane, 0.03), "急救包生效！护盾恢复至 " + str_of(hp));
+    signal_fx(EventKind::DODGE, point(lane, 0.03));
+    signal_fx(EventKind::LOOT, point(lane, 0.03), "急救包生效！护盾恢复至 " + str_of(hp));
     return;
   }
-  signal_fx("ouch", at, message);
+  signal_fx(EventKind::OUCH, at, message);
   if (hp <= 0) result = "breach";
 }
 
@@ -920,7 +920,7 @@ void Trial::quake_tick() {
   int64_t safe = size_t(quake) < safe_.size() ? safe_[size_t(quake)] : 1;
   if (danger == 0) {
     danger = -safe;
-    signal_fx("warn", point(0.5 * double(safe), 0.1), safe);
+    signal_fx(EventKind::WARN, point(0.5 * double(safe), 0.1), safe);
   }
   warning = 1.0 - (q - t) / safe_lead_;
   if (q - t > 0) return;
@@ -928,7 +928,7 @@ void Trial::quake_tick() {
     if (!(t < quake_immune_until_)) damage_rule(point(lane, 0.1), quake_hit_, "月震！护盾 -1");
   } else {
     charge(pick_bonus_);
-    signal_fx("dodge", point(lane, 0.02));
+    signal_fx(EventKind::DODGE, point(lane, 0.02));
   }
   danger = 0;
   warning = 0.0;
@@ -956,7 +956,7 @@ void Trial::install(int64_t index) {
   } else if (row.key == "more") {
     split_hammer(point(lane, 0.02), whole(row.value));
   }
-  signal_fx("mod", point(lane, 0.05), row.title);
+  signal_fx(EventKind::MOD, point(lane, 0.05), row.title);
 }
 
 void Trial::evolve() {
@@ -964,7 +964,7 @@ void Trial::evolve() {
   evolved = true;
   if (perk.empty()) perk = "evolution";
   forge.mark("ascend", point(lane, 0.07), 0.2, 0.53);
-  signal_fx("hit", point(lane, 0.08), 0.21);
+  signal_fx(EventKind::HIT, point(lane, 0.08), 0.21);
 }
 
 void Trial::equip(const std::string& path, int64_t grade) {

@@ -148,7 +148,7 @@ class Trial {
   // --- operations ------------------------------------------------------------
   void setup(const json& config, int64_t mode, int64_t challenge, const std::string& day_part = "");
   void tick(double dt);
-  void signal_fx(const std::string& kind, Vec2f where, EventData data = {});
+  void signal_fx(EventKind kind, Vec2f where, EventData data = {});
   int64_t on_lane(double x) const { return x < midline_ ? -1 : 1; }
   int64_t side() const { return on_lane(lane); }
 

@@ -7,7 +7,7 @@
 
 #include "view/loot_view.h"
 
-#include "frame/style.h"
+#include "kit/style.h"
 
 namespace qv {
 

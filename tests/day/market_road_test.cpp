@@ -66,7 +66,7 @@ class MarketRoadTest : public RootFixture {
   void play_day() {
     Market& m = root->market;
     for (int guard = 0; guard < 60 * 240 && m.mode == Market::Mode::open; ++guard) {
-      ASSERT_EQ(root->state, "market");
+      ASSERT_EQ(root->state, Screen::MARKET);
       if (m.prepared()) {
         const std::string& mode = m.recipe(m.current()).mode;
         gesture(moves(mode), pace(mode));
@@ -87,7 +87,7 @@ class MarketRoadTest : public RootFixture {
 
 TEST_F(MarketRoadTest, ADayPlayedByMouseSuppliesTheNight) {
   click(Hud::GO.center());
-  ASSERT_EQ(root->state, "market");
+  ASSERT_EQ(root->state, Screen::MARKET);
   Market& m = root->market;
   EXPECT_TRUE(m.active);
   EXPECT_EQ(m.level, root->level);
@@ -108,7 +108,7 @@ TEST_F(MarketRoadTest, ADayPlayedByMouseSuppliesTheNight) {
 
   // The report's big button loads the kit and starts the night with the day's supplies.
   click(Market::PLAY.center());
-  ASSERT_EQ(root->state, "ready");
+  ASSERT_EQ(root->state, Screen::READY);
   ASSERT_TRUE(root->race);
   for (int i = 0; i < 6; ++i) EXPECT_EQ(root->race->cargo_counts[size_t(i)], flags[size_t(i)]) << i;
   const Market::Kit& kit = m.kits[size_t(m.kit)];
@@ -126,13 +126,13 @@ TEST_F(MarketRoadTest, ADayPlayedByMouseSuppliesTheNight) {
 
 TEST_F(MarketRoadTest, TheReportCanLeadToTheBenchInstead) {
   click(Hud::GO.center());
-  ASSERT_EQ(root->state, "market");
+  ASSERT_EQ(root->state, Screen::MARKET);
   play_day();
   Market& m = root->market;
   ASSERT_EQ(m.mode, Market::Mode::report);
   std::vector<int> flags(m.cargo.begin(), m.cargo.end());
   click(Market::MANUAL.center());
-  ASSERT_EQ(root->state, "bench");
+  ASSERT_EQ(root->state, Screen::BENCH);
   EXPECT_EQ(root->shop.quality, 0) << "the bench starts afresh";
   root->start(0);  // the bench's launch
   ASSERT_TRUE(root->race);

@@ -35,9 +35,9 @@ TEST(Kills, ChainScoresAndTheBoss) {
   EXPECT_TRUE(m->cleared);
   EXPECT_EQ(m->boss_hint, "");
   ASSERT_EQ(m->events.size(), 2u);
-  EXPECT_EQ(m->events[0].kind, "pop");
+  EXPECT_EQ(m->events[0].kind, EventKind::POP);
   EXPECT_TRUE(std::get<bool>(m->events[0].data));
-  EXPECT_EQ(m->events[1].kind, "crown");
+  EXPECT_EQ(m->events[1].kind, EventKind::CROWN);
   m->hurt(boss, 1);  // a dead record takes nothing
   EXPECT_EQ(m->kos, 26);
 }
@@ -91,8 +91,8 @@ TEST(Burst, ClearsTheNearLaneAfterItsEventWithoutRefillingTheMeter) {
   EXPECT_FALSE(other->dead);
   EXPECT_FALSE(boss->dead);
   ASSERT_EQ(m->events.size(), 2u);
-  EXPECT_EQ(m->events[0].kind, "burst");
-  EXPECT_EQ(m->events[1].kind, "pop");
+  EXPECT_EQ(m->events[0].kind, EventKind::BURST);
+  EXPECT_EQ(m->events[1].kind, EventKind::POP);
   EXPECT_EQ(m->rounds(), 6);  // at least `angry` hammers while it runs
 }
 
@@ -123,7 +123,7 @@ TEST(Shields, TheAidKitFiresOnceAndGuardsAgainstQuakes) {
   EXPECT_EQ(m->invincible, 2.5);
   EXPECT_EQ(count(*m, "ouch"), 0);
   ASSERT_EQ(m->events.size(), 2u);
-  EXPECT_EQ(m->events[0].kind, "dodge");
+  EXPECT_EQ(m->events[0].kind, EventKind::DODGE);
   EXPECT_EQ(std::get<std::string>(m->events[1].data), "急救包生效！护盾恢复至 3");
   m->shot_cd = 99;
   while (m->quake == 0) m->tick(Trial::STEP);
@@ -200,7 +200,7 @@ TEST(Props, CasesRaiseTheTierThenMendAShield) {
     EXPECT_EQ(m->tier, tier);
     ASSERT_EQ(m->events.size(), 3u);
     EXPECT_EQ(std::get<std::string>(m->events[0].data), "case");
-    EXPECT_EQ(m->events[2].kind, "form");
+    EXPECT_EQ(m->events[2].kind, EventKind::FORM);
   }
   EXPECT_EQ(std::get<std::string>(m->events[1].data), "金锤   3 把齐发");
   m->hp = 5;
@@ -239,7 +239,7 @@ TEST(ModulePick, InstallEachPerkAndTheRefusals) {
     m->hp = 2;
     m->install(c.index);
     EXPECT_EQ(m->perk, c.key);
-    EXPECT_EQ(m->events.back().kind, "mod");
+    EXPECT_EQ(m->events.back().kind, EventKind::MOD);
     EXPECT_EQ(m->chain_power, c.index == 0 ? 0.5 : 0.0);
     EXPECT_EQ(m->extra_return, c.index == 1 ? 2 : 0);
     EXPECT_EQ(m->hp, c.index == 2 ? 4 : 2);

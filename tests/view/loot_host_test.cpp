@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/style.h"
+#include "kit/style.h"
 #include "platform/json_util.h"
 #include "view/loot_view.h"
 
