@@ -75,7 +75,10 @@ std::optional<std::string> Quorvane::startup() {
   for (auto [rel, out] : {std::pair{"config/forge.json", &forge}, std::pair{"config/overtime.json", &overtime},
                           std::pair{"config/salvage.json", &salvage}, std::pair{"config/orbit.json", &orbit}})
     if (auto err = load_config(rel, *out)) return err;
-  for (std::string err : {Forge::use_config(forge), Overtime::use_config(overtime), Orbit::use_config(orbit),
+  // The draft bag follows the order in which the file writes its cards.
+  auto overtime_text = files::read_data_text("config/overtime.json");
+  auto card_order = overtime_text ? keys_in_file_order(*overtime_text, "cards") : std::vector<std::string>{};
+  for (std::string err : {Forge::use_config(forge), Overtime::use_config(overtime, card_order), Orbit::use_config(orbit),
                           Salvage::use_config(salvage)})
     if (!err.empty()) return err;
   if (auto err = load_market()) return err;

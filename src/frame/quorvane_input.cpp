@@ -324,6 +324,8 @@ void Quorvane::lifecycle(InputEvent::Type kind) {
   using T = InputEvent::Type;
   if (playback) return;
   if (kind == T::BackRequest) return back_action();
+  // A gesture held on the counter is dropped, even before the day has begun: its finger may never come back up.
+  if (state == Screen::MARKET) market.cancel_touch();
   if (state == Screen::MARKET && market.mode == Market::Mode::open && market.started) market.pause();
   if (state == Screen::READY || state == Screen::LIVE) freeze();
   if (kind != T::FocusLost) return;
@@ -331,8 +333,6 @@ void Quorvane::lifecycle(InputEvent::Type kind) {
   if (state == Screen::MAP && globe->dragging) select_level(globe->selection + 1);
   if (state == Screen::BENCH)
     for (int f : {0, 1, 2, 3, MOUSE}) shop.release(*this, f);
-  // A gesture held on the counter is dropped too, even before the day has begun.
-  if (state == Screen::MARKET) market.cancel_touch();
   control = -1;
 }
 

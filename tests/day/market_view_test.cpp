@@ -307,6 +307,35 @@ TEST_F(MarketScreenTest, EveryMarketPageDrawsWithoutAMissingPicture) {
   EXPECT_TRUE(h.missing_icons.empty());
 }
 
+bool has_han(const std::string& s) {
+  for (size_t i = 0; i + 2 < s.size(); ++i) {
+    unsigned char a = s[i], b = s[i + 1];
+    // U+4E00..U+9FFF is E4 B8 80 .. E9 BF BF in UTF-8.
+    if (a >= 0xE4 && a <= 0xE9 && (a != 0xE4 || b >= 0xB8)) return true;
+  }
+  return false;
+}
+
+TEST_F(MarketScreenTest, EveryMarketPageIsInEnglishWhenTheDayStartsInEnglish) {
+  Quorvane& h = *root;
+  h.set_lang("en");
+  h.begin_shift();
+  Market& m = h.market;
+  ASSERT_EQ(m.language, 1);
+  m.cores = {0, 2};
+  m.kits = {Market::Kit{0, 2, h.market_path(0, 2)}};
+  m.cargo = {1, 0, 1, 0, 1, 0};
+  m.returnees = {Market::Ticket{"boot", 1}, Market::Ticket{"thanks", 2}};
+  using Mode = Market::Mode;
+  for (Mode mode : {Mode::open, Mode::goals, Mode::paused, Mode::confirm, Mode::exit, Mode::report}) {
+    m.mode = mode;
+    h.hud->redraw();
+    for (const DrawCmd& c : h.hud->draw_list())
+      if (c.kind == DrawKind::Text) EXPECT_FALSE(has_han(c.text)) << Market::mode_name(mode) << ": " << c.text;
+  }
+  Lang::set_lang("zh");
+}
+
 class ReadyCardTest : public test::RootFixture {};
 
 TEST_F(ReadyCardTest, TheSuppliesRowShowsOnEverySpecialNightToo) {
