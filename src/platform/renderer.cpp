@@ -578,6 +578,8 @@ struct Renderer::Impl {
     }
   }
 
+  int64_t texture_bytes = 0;  // uploaded by the current frame
+
   void upload(Texture& t) {
     if (t.is_produced()) return;  // its producer fills gl_id on the GPU
     if (t.gl_id && t.gl_epoch == epoch && !t.dirty) return;
@@ -591,6 +593,7 @@ struct Renderer::Impl {
     glBindTexture(GL_TEXTURE_2D, t.gl_id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
+    texture_bytes += int64_t(img.rgba.size());
     if (t.mipmaps()) glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, t.mipmaps() ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -602,8 +605,10 @@ struct Renderer::Impl {
   // Textures are brought up to date on unit 0, before the slots are bound.
   void submit(int w, int h, RenderStats& stats) {
     glActiveTexture(GL_TEXTURE0);
+    texture_bytes = 0;
     for (const Batch& b : batches)
       for (int i = 0; i < b.slots; ++i) upload(*b.tex[i]);
+    stats.bytes_uploaded = texture_bytes + int64_t(verts.size() * sizeof(Vertex) + idx.size() * sizeof(uint32_t));
     glUseProgram(program);
     if (w != screen_w || h != screen_h) {
       glUniform2f(u_screen, float(w), float(h));

@@ -378,12 +378,12 @@ void Overtime::impact(Trial& m, Hammer& hammer, Walker& walker) {
     next_hit[key] = m.t + jnum(c, "gap");
     std::string tint = jstr(c, "color", "ffffff");
     if (key == "split") {
-      std::vector<int64_t> used{walker.uid};
+      InlineList<int64_t, 16> used{walker.uid};
       for (int64_t j = 0; j < jint(c, "count") && active_children < cap; ++j) {
         WalkerPtr n = m.nearest(walker.p, hammer.flight_side, used, jnum(c, "reach"));
         if (!n) break;
         used.push_back(n->uid);
-        auto h = std::make_shared<Hammer>();
+        auto h = m.new_hammer();
         h->p = walker.p;
         h->flight_side = hammer.flight_side;
         h->force = hammer.force * jnum(c, "force", 1.0);
