@@ -32,9 +32,9 @@ class Board : public Deck {
     std::erase_if(feedback, [](const Particle& f) { return f.age >= f.span; });
     for (const Event& e : race->events) {
       Vec2 at = project({e.where.x, e.where.y});
-      if (e.kind == "hit") add("spark", at, GOLD, 22, 0.3);
-      if (e.kind == "pop") add("burst", at, RED, 70, 0.45);
-      if (e.kind == "burst") add("burst", at, GOLD, 150, 0.6);
+      if (e.kind == EventKind::HIT) add("spark", at, GOLD, 22, 0.3);
+      if (e.kind == EventKind::POP) add("burst", at, RED, 70, 0.45);
+      if (e.kind == EventKind::BURST) add("burst", at, GOLD, 150, 0.6);
       if (const Beam* b = std::get_if<Beam>(&e.data))
         add("beam", at, AQUA, 5, 0.25, project({b->end.x, b->end.y}));
     }
@@ -152,6 +152,7 @@ void BM_RecordAndSubmitBattlefield(benchmark::State& state) {
   counters(state, s);
   state.counters["draw_calls"] = s.renderer.stats().draw_calls;
   state.counters["vertices"] = s.renderer.stats().vertices;
+  state.counters["bytes_uploaded"] = double(s.renderer.stats().bytes_uploaded);
 }
 BENCHMARK(BM_RecordAndSubmitBattlefield)->Unit(benchmark::kMillisecond);
 

@@ -270,7 +270,7 @@ void CounterCast::_patron(Style& h, const Market& m, int i) {
   // 6. shadow and the focus glow
   if (!(boot && pct > 0.19)) {
     h.shadow(f.at({0, 86}), 90 * k);
-    if (m.focus == i && m.serving(d)) h.glow(f.at({0, 10}), 79, Color::hex("59cfff77"));
+    if (m.focus == i) h.glow(f.at({0, 10}), 79, Color::hex("59cfff77"));
   }
 
   // 8. hands: decide each hand's wrist, whether open, and what it holds
@@ -387,7 +387,7 @@ void CounterCast::_patron(Style& h, const Market& m, int i) {
     }
     if (u >= 0.74) {
       // the steel plate on the inner side and its sparks
-      Vec2 plate = f.at({side * 70, 46});
+      Vec2 plate = f.at({side * 68, 18});
       h.icon("sl_plate", plate, 40 * k);
       if (u > 1 && hire_cycle < 0.5) _spray(h, plate + Vec2{0, -10}, hire_cycle / 0.5, GOLD, 59);
     }

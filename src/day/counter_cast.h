@@ -9,7 +9,7 @@
 #include <string>
 
 #include "day/market.h"
-#include "frame/style.h"
+#include "kit/style.h"
 
 namespace qv {
 

@@ -355,7 +355,7 @@ void MarketView::table(Hud& h, const Market& m) {
   const bool ready = m.prepared();
   if (ready) {
     guide(h, m);
-    h.bar({r.x + 24, r.bottom() - 80, r.w - 48, 14}, g.progress, MINT);
+    h.bar({r.x + 24, r.bottom() - 72, r.w - 48, 12}, g.progress, MINT);
   } else {
     // one large picture per lacking or needed material
     std::vector<int> mats;
@@ -396,8 +396,8 @@ void MarketView::table(Hud& h, const Market& m) {
     if (m.need(i) <= 0 || m.busy[size_t(i)] > 0) continue;
     float bounce = float(6 * std::fabs(std::sin(m.elapsed * 5)));
     Vec2 p{SupplyLine::ORIGINS[i].x + SupplyLine::SIZE.x / 2, 694 + bounce};
-    h.draw_colored_polygon({p + Vec2{-13, -12}, p + Vec2{13, -12}, p + Vec2{0, 4}}, INK);
-    h.draw_colored_polygon({p + Vec2{-9, -10}, p + Vec2{9, -10}, p + Vec2{0, 1}}, GOLD);
+    h.draw_colored_polygon({p + Vec2{-19, -20}, p + Vec2{19, -20}, p + Vec2{0, 6}}, INK);
+    h.draw_colored_polygon({p + Vec2{-14, -17}, p + Vec2{14, -17}, p + Vec2{0, 1}}, GOLD);
   }
 }
 
@@ -452,7 +452,8 @@ void MarketView::guide(Hud& h, const Market& m) {
     } else {
       along = float(11 * std::sin(t * 4));
     }
-    for (int s = -1; s <= 1; s += 2) chevron_dir(h, c + axis * (104.0f * s), axis * float(s), GOLD);
+    float reach = mode == "pump" ? 80.0f : 104.0f;
+    for (int s = -1; s <= 1; s += 2) chevron_dir(h, c + axis * (reach * s), axis * float(s), GOLD);
     h.line(c - axis * 92, c + axis * 92, tint.with_alpha(0.35f), 4);
     std::string art = mode == "pump" ? std::string("pump") : job.art;
     float tilt = mode == "shake" ? along * 0.006f : 0;
@@ -559,7 +560,6 @@ void MarketView::dialog(Hud& h, const Market& m) {
            : m.words("保留已交付的补给，结束剩余订单", "Keep deliveries and close pending orders",
                      "納品分を残し、残りの注文は終了"),
       {270, 540}, 420, 19, MILK, 2);
-  h.label(fmt2(m.words("交付 %d / %d", "Served %d/%d", "納品 %d/%d"), m.served, m.orders()), {270, 590}, 18, PALE, 2);
   h.tab(Market::DIALOG, exit ? m.words("离开工坊", "Leave", "退出") : m.words("确认收工", "Pack up", "営業終了"),
         exit ? ROSE : GOLD, 26);
   h.box(Market::RESUME, NAVY, 18, BLUE, 2, 4);
@@ -603,10 +603,14 @@ void MarketView::report(Hud& h, const Market& m) {
     bool lit = m.cargo[size_t(kind)] != 0;
     Color tint = kind_tint(kind);
     h.box(tile, lit ? NAVY : Color::rgb(0x0a1830), 16, lit ? tint : Color::rgb(0x213553), lit ? 3.0f : 2.0f, 3);
-    if (lit) h.glow({tile.x + 36, tile.center().y}, 34, tint.with_alpha(0.6f));
-    h.icon(job.art, {tile.x + 34, tile.center().y}, 46, 0, lit ? WHITE : Color::hex("56607a99"));
+    Vec2 pic{tile.center().x, tile.y + 25};
+    if (lit) h.glow(pic, 30, tint.with_alpha(0.6f));
+    h.icon(job.art, pic, 38, 0, lit ? WHITE : Color::hex("56607a99"));
     std::string t = lit ? m.words(job.effect) : m.words(job.name);
-    tile_text(h, t, tile.x + 62, tile.center().y, 86, 15, lit ? tint : DIM);
+    float fs = fit_size(t, tile.w - 14, 15);
+    FontRef font = Lang::lang() == "zh" ? Style::Heavy() : Style::Intl();
+    float w = font ? font->string_width(Lang::localize(t), fs) : 0;
+    tile_text(h, t, tile.center().x - std::min(w, tile.w - 14) / 2, tile.y + 57, tile.w - 14, 15, lit ? tint : DIM);
   }
   // tonight's forecast
   if (h.host) fit(h, h.host->forecast(), {270, 432}, 480, 16, PALE, 2);

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "day/market.h"
-#include "frame/style.h"
+#include "kit/style.h"
 
 namespace qv {
 

@@ -115,8 +115,8 @@ void materials(Style& h, int i, Rect win, const SupplyLine::State& s) {
     h.icon(SupplyLine::PRODUCT[i], p, float(32 + 17 * u));
   }
   if (s.flash > 0 && s.gain > 0) {
-    float rise = float(22 * (1 - s.flash));
-    h.label(fmt("+%d", s.gain), out + Vec2{0, -30 - rise}, 19, SupplyLine::MINT.with_alpha(float(s.flash)), 3);
+    float rise = float(12 * (1 - s.flash));
+    h.label(fmt("+%d", s.gain), out + Vec2{-26, -14 - rise}, 18, SupplyLine::MINT.with_alpha(float(s.flash)), 3);
     for (int k = 0; k < 3; ++k) {
       float a = float(k * 2.1 + s.t * 3);
       sparkle(h, out + Vec2{24 * std::cos(a), -8 + 16 * std::sin(a)}, float(6 * s.flash), WHITE);

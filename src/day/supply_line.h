@@ -7,7 +7,7 @@
 #include <map>
 #include <string>
 
-#include "frame/style.h"
+#include "kit/style.h"
 
 namespace qv {
 

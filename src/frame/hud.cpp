@@ -44,23 +44,23 @@ void Hud::draw() {
   race = host->race;
   muted = host->muted;
   frame = host->frame;
-  if (state == "title") {
+  if (state == Screen::TITLE) {
     front();
-  } else if (state == "map") {
+  } else if (state == Screen::MAP) {
     world();
-  } else if (state == "distress") {
+  } else if (state == Screen::DISTRESS) {
     sound_button();
-  } else if (state == "options") {
+  } else if (state == Screen::OPTIONS) {
     back_button("返回");  // the stand-in options page: a way back by touch
     sound_button();
-  } else if (state == "castle") {
+  } else if (state == Screen::CASTLE) {
     back_button();  // the stand-in castle page: a way back by touch
-  } else if (state == "market") {
+  } else if (state == Screen::MARKET) {
     // The market's painter draws the whole screen, without the subtitle box.
     MarketView::draw(*this, host->market);
-  } else if (state == "draft") {
+  } else if (state == Screen::DRAFT) {
     upgrade_board();
-  } else if (state == "ready" || state == "live" || state == "pause" || state == "end") {
+  } else if (state == Screen::READY || state == Screen::LIVE || state == Screen::PAUSE || state == Screen::END) {
     shift_layers();
   }
   if (host->save_alert_time > 0) save_alert_strip();

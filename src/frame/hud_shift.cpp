@@ -1,7 +1,6 @@
 // The overlay during a night: the shift display, the ready card, the draft
 // board, and the pause and results page. Everything here only reads the root
 // and the shift model; the buttons act through the root's press.
-#include <SDL2/SDL.h>
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +10,7 @@
 #include "frame/hud.h"
 #include "frame/overtime_ui.h"
 #include "frame/quorvane.h"
+#include "platform/keys.h"
 
 namespace qv {
 
@@ -65,16 +65,16 @@ void Hud::shift_layers() {
   }
   if (h.small_flash > 0) box(frame, Color(1, 0.9f, 0.65f, float(0.57 * h.small_flash)), 0);
   if (h.hit_flash > 0) box(frame, Color(1, 0.09f, 0.22f, float(0.36 * h.hit_flash)), 0);
-  if (state == "ready" || state == "live") {
+  if (state == Screen::READY || state == Screen::LIVE) {
     hud();
     if (!h.daily.active) h.loot.draw(*this);
   }
-  if (state == "ready") ready_card();
-  if (state == "pause" || state == "end") {
+  if (state == Screen::READY) ready_card();
+  if (state == Screen::PAUSE || state == Screen::END) {
     report();
-    if (!(h.daily.active && state == "end")) OvertimeUi::card_summary(*this, m.extra.get());
+    if (!(h.daily.active && state == Screen::END)) OvertimeUi::card_summary(*this, m.extra.get());
   }
-  if (state == "live") OvertimeUi::live(*this, m);
+  if (state == Screen::LIVE) OvertimeUi::live(*this, m);
 }
 
 void Hud::hud() {
@@ -166,7 +166,7 @@ void Hud::hud() {
   text(under, sc.x, sc.y + 18, 14, charged || rage ? GOLD : FOG, 2);
 
   if (m.t < 3.5 && !h.daily.active) {
-    bool touch = SDL_WasInit(SDL_INIT_VIDEO) && SDL_GetNumTouchDevices() > 0;
+    bool touch = input::touch_screen();
     text(touch ? "左右滑动   ·   自动攻击" : "A / D 移动   空格暴走", 270, sc.y, 20,
          MILK.with_alpha(float(std::min(1.0, 3.5 - m.t))), 3);
   }
@@ -273,8 +273,8 @@ void Hud::upgrade_board() {
 void Hud::report() {
   Quorvane& h = *host;
   const Trial& m = *race;
-  if (h.daily.active && state == "end") return;
-  bool paused = state == "pause", win = m.result == "win", freed = win && m.saved;
+  if (h.daily.active && state == Screen::END) return;
+  bool paused = state == Screen::PAUSE, win = m.result == "win", freed = win && m.saved;
   int64_t goal = jint(m.mission, "goal", -1);
   Color page = paused ? AQUA : win ? GOLD : RED;
   box(frame, Color::hex("020c21cc"), 0);

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "frame/style.h"
+#include "kit/style.h"
 #include "shift/salvage.h"
 
 namespace qv {

@@ -1,7 +1,5 @@
 #include "frame/quorvane.h"
 
-#include <SDL2/SDL.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -34,7 +32,7 @@ std::optional<std::string> need_section(const json& j, const std::string& file, 
 
 }  // namespace
 
-Quorvane::Quorvane() { state = "menu"; }
+Quorvane::Quorvane() { state = Screen::MENU; }
 
 std::optional<std::string> Quorvane::startup() {
   if (auto err = load_config("config/trials.json", *settings)) return err;
@@ -75,7 +73,10 @@ std::optional<std::string> Quorvane::startup() {
   for (auto [rel, out] : {std::pair{"config/forge.json", &forge}, std::pair{"config/overtime.json", &overtime},
                           std::pair{"config/salvage.json", &salvage}, std::pair{"config/orbit.json", &orbit}})
     if (auto err = load_config(rel, *out)) return err;
-  for (std::string err : {Forge::use_config(forge), Overtime::use_config(overtime), Orbit::use_config(orbit),
+  // The draft bag follows the order in which the file writes its cards.
+  auto overtime_text = files::read_data_text("config/overtime.json");
+  auto card_order = overtime_text ? keys_in_file_order(*overtime_text, "cards") : std::vector<std::string>{};
+  for (std::string err : {Forge::use_config(forge), Overtime::use_config(overtime, card_order), Orbit::use_config(orbit),
                           Salvage::use_config(salvage)})
     if (!err.empty()) return err;
   if (auto err = load_market()) return err;
@@ -89,7 +90,7 @@ std::optional<std::string> Quorvane::startup() {
   if (support > 0 && !resident(support - 1)) support = 0;
   select_level(next_main);
   globe->choose(level - 1, true);
-  state = "title";
+  state = Screen::TITLE;
 
   atlas();
   if (auto it = tex->find(std::string("moon_feral")); it != tex->end() && it->second)
@@ -132,7 +133,7 @@ std::optional<std::string> Quorvane::startup() {
 }
 
 double Quorvane::speed() const {
-  if (state != "live" || daily.active) return 1.0;
+  if (state != Screen::LIVE || daily.active) return 1.0;
   int m = record_level(level) > 0 ? 3 : 2;
   return RATES[std::clamp(std::min(night_rate, m), 0, 3)];
 }
@@ -161,54 +162,53 @@ void Quorvane::frame_tick(double dt) {
 }
 
 void Quorvane::advance(double g) {
-  if (state == "pause") return;
+  if (state == Screen::PAUSE) return;
   clock += g;
-  const std::string& s = state;
-  if (s == "vignette") {
+  const Screen s = state;
+  if (s == Screen::VIGNETTE) {
     if (vignette.tick(*this, g)) leave_scene();
     return;
   }
-  if (s == "intro") {
+  if (s == Screen::INTRO) {
     if (cg.tick(*this, g)) finish_intro();
     return;
   }
-  if (s == "title" || s == "album" || s == "logbook" || s == "daily" || s == "runner" || s == "options") return;
-  if (s == "distress") {
+  if (s == Screen::TITLE || s == Screen::ALBUM || s == Screen::LOGBOOK || s == Screen::DAILY || s == Screen::RUNNER ||
+      s == Screen::OPTIONS)
+    return;
+  if (s == Screen::DISTRESS) {
     if (distress.tick(*this, g)) skip_distress();
     return;
   }
-  if (s == "castle") return castle.tick(*this, g);
-  if (s == "map") return globe->advance(g);
-  if (s == "opening" || s == "finale") return advance_story(g);
-  if (s == "market") return market.tick(*this, g);
-  if (s == "bench") return shop.tick(*this, g);
-  if (s == "base") return hab.tick(*this, g);
-  if (s == "recipes") return;
-  if (s == "draft") {
+  if (s == Screen::CASTLE) return castle.tick(*this, g);
+  if (s == Screen::MAP) return globe->advance(g);
+  if (s == Screen::OPENING || s == Screen::FINALE) return advance_story(g);
+  if (s == Screen::MARKET) return market.tick(*this, g);
+  if (s == Screen::BENCH) return shop.tick(*this, g);
+  if (s == Screen::BASE) return hab.tick(*this, g);
+  if (s == Screen::RECIPES) return;
+  if (s == Screen::DRAFT) {
     module_time += g;
     return;
   }
-  if (s == "end") {
+  if (s == Screen::END) {
     results_clock += g;
     return;
   }
-  if ((s != "ready" && s != "live") || !race) return;
+  if ((s != Screen::READY && s != Screen::LIVE) || !race) return;
 
   if (!playback) {
-    const Uint8* keys = key_held || !SDL_WasInit(SDL_INIT_VIDEO) ? nullptr : SDL_GetKeyboardState(nullptr);
-    auto down = [&](SDL_Scancode a, SDL_Scancode b) {
-      return key_held ? key_held(a) || key_held(b) : keys && (keys[a] || keys[b]);
-    };
-    int side = (down(SDL_SCANCODE_D, SDL_SCANCODE_RIGHT) ? 1 : 0) - (down(SDL_SCANCODE_A, SDL_SCANCODE_LEFT) ? 1 : 0);
+    auto down = [&](Key a, Key b) { return key_held ? key_held(a) || key_held(b) : input::held(a) || input::held(b); };
+    int side = (down(Key::D, Key::RIGHT) ? 1 : 0) - (down(Key::A, Key::LEFT) ? 1 : 0);
     if (side != 0) race->aim = std::clamp(race->aim + side * g * 2.62, -0.91, 0.91);
   }
 
-  if (s == "ready") {
+  if (s == Screen::READY) {
     ready_time -= g;
     double step = g * jnum(jget(*settings, "quorvane"), "speed", 1.0);
     race->lane += std::clamp(race->aim - race->lane, -step, step);
     if (ready_time <= 0) {
-      state = "live";
+      state = Screen::LIVE;
       bank = 0;
       bank_units_ = 0;
     }
@@ -233,7 +233,7 @@ void Quorvane::advance(double g) {
 
   loot.tick(*this, g);
   cameo.tick(*this, g);
-  if (state == "live" && race->extra && race->extra->has_message() && race->danger == 0 && !race->ink.busy() &&
+  if (state == Screen::LIVE && race->extra && race->extra->has_message() && race->danger == 0 && !race->ink.busy() &&
       recovering <= 0) {
     notify(race->extra->take_message(Lang::lang()), GOLD, 1.65);
     cue("board_ready", -14, 1.25);
@@ -262,7 +262,7 @@ void Quorvane::fixed_step(double g) {
     // The night mods are asked only when the core pick is not due: asking may build their offers.
     if (core_due || (race->extra && race->extra->ready(*race))) {
       module_time = 0;
-      state = "draft";
+      state = Screen::DRAFT;
       control = -1;
       bank = 0;
       bank_units_ = 0;
@@ -279,19 +279,19 @@ void Quorvane::set_lang(const std::string& code) {
 
 void Quorvane::sync_sound() {
   if (AudioDevice* device = AudioDevice::instance()) device->set_muted(muted);
-  for (auto& v : voices) v->set_paused(state == "pause");
+  for (auto& v : voices) v->set_paused(state == Screen::PAUSE);
 }
 
 void Quorvane::show_actor(double g) {
-  if (state == "vignette") return vignette.pose(*this, g);
-  if (state == "intro") return cg.pose(g);
+  if (state == Screen::VIGNETTE) return vignette.pose(*this, g);
+  if (state == Screen::INTRO) return cg.pose(g);
   // Not in "end": the partner would stand over the results page.
-  bool night = state == "live" || state == "ready" || state == "draft" || state == "pause";
+  bool night = state == Screen::LIVE || state == Screen::READY || state == Screen::DRAFT || state == Screen::PAUSE;
   partner->visible = ali_active && night;
   if (partner->visible) actor->visible = false;
-  if (state == "title" || state == "opening" || state == "finale") return pose_story_figure(g);
-  if (state == "pause" || state == "draft" || state == "end") return;
-  if (state != "ready" && state != "live") {
+  if (state == Screen::TITLE || state == Screen::OPENING || state == Screen::FINALE) return pose_story_figure(g);
+  if (state == Screen::PAUSE || state == Screen::DRAFT || state == Screen::END) return;
+  if (state != Screen::READY && state != Screen::LIVE) {
     actor->visible = false;
     return;
   }
@@ -327,15 +327,15 @@ void Quorvane::show_actor(double g) {
 void Quorvane::pose_story_figure(double g) {
   double u = positive_mod(story_clock / brief_time(), 1.0);
   int k = beat;
-  bool shown = state == "title" || (state == "opening" && (k == 3 || k == 4)) ||
-               (state == "finale" && (k == 2 || k == 4));
+  bool shown = state == Screen::TITLE || (state == Screen::OPENING && (k == 3 || k == 4)) ||
+               (state == Screen::FINALE && (k == 2 || k == 4));
   actor->visible = shown;
   if (!shown) return;
   float scl = 0.322f, run = 0, mood = 0, attack = 1;
   Vec2 at{190, 704};
-  if (state == "title") {
+  if (state == Screen::TITLE) {
     attack = float(std::clamp((positive_mod(clock, 5) - 3.75) * 1.15, 0.0, 1.0));
-  } else if (state == "finale") {
+  } else if (state == Screen::FINALE) {
     scl = 0.244f;
     at = {132, 627};
     attack = k == 2 ? float(std::clamp(1.5 * u, 0.0, 1.0)) : 1;
@@ -364,7 +364,7 @@ void Quorvane::finish_intro() {
     (*save_data)["film_seen"] = true;
     persist();
   }
-  state = "title";
+  state = Screen::TITLE;
   actor->visible = true;
   actor->self_modulate = WHITE;
   control = -1;
@@ -382,7 +382,7 @@ void Quorvane::begin() {
 void Quorvane::rescue_opening() {
   silence();
   control = -1;
-  state = "distress";
+  state = Screen::DISTRESS;
   actor->visible = false;
   distress.open(*this);
 }
@@ -397,7 +397,7 @@ void Quorvane::skip_distress() {
 void Quorvane::first_scene(bool preview_only) {
   short_return = preview_only;
   silence();
-  state = "vignette";
+  state = Screen::VIGNETTE;
   control = -1;
   actor->visible = false;
   partner->visible = false;
@@ -415,7 +415,7 @@ void Quorvane::leave_scene() {
 
 void Quorvane::options() {
   silence();
-  state = "options";
+  state = Screen::OPTIONS;
   control = -1;
   actor->visible = false;
   cue("tap");
@@ -515,21 +515,22 @@ std::string Quorvane::path_for_records() const {
 }
 
 void Quorvane::draw() {
-  if (state == "market") return box(frame, Color::hex("071932"), 0);
-  if (state == "vignette" || state == "intro") return;  // the scenes paint themselves
-  if (state == "end") {
+  if (state == Screen::MARKET) return box(frame, Color::hex("071932"), 0);
+  if (state == Screen::VIGNETTE || state == Screen::INTRO) return;  // the scenes paint themselves
+  if (state == Screen::END) {
     sky();
     return glow({270, 240}, 335, Color::hex("28579e"));
   }
-  if (state == "ready" || state == "live" || state == "pause" || state == "draft") return battlefield();
+  if (state == Screen::READY || state == Screen::LIVE || state == Screen::PAUSE || state == Screen::DRAFT)
+    return battlefield();
   sky();
   box(frame, Color::hex("06152d88"), 0);
-  if (state == "map") {
+  if (state == Screen::MAP) {
     glow({270, 450}, 318, Color::hex("277dcd97"));
     globe->show_at(*this);
-  } else if (state == "title") {
+  } else if (state == Screen::TITLE) {
     title_scene();
-  } else if (state == "opening" || state == "finale") {
+  } else if (state == Screen::OPENING || state == Screen::FINALE) {
     cinema();
   }
 }
@@ -592,7 +593,7 @@ void Quorvane::cinema() {
     const json& row = crew.is_array() && crew.size() > size_t(i) ? crew[size_t(i)] : json();
     return (row.is_array() && row.size() > 1 ? to_str(row[1]) : std::string("crew_gold")) + mood;
   };
-  if (state == "opening") {
+  if (state == Screen::OPENING) {
     if (k == 0) {
       float size = float(100 + 173 * v);
       Vec2 p = Vec2{-60, 120}.lerp({270, 600}, float(v));
@@ -669,7 +670,7 @@ void Quorvane::advance_story(double g) {
     beat = part;
     static const char* OPENING[5] = {"dispatch", "gasp", "alert", "metal_click", "nova24"};
     static const char* FINALE[5] = {"rescue", "squeak", "build", "glimmer", "perfect"};
-    if (beat >= 0 && beat < 5) cue(state == "finale" ? FINALE[beat] : OPENING[beat], -6);
+    if (beat >= 0 && beat < 5) cue(state == Screen::FINALE ? FINALE[beat] : OPENING[beat], -6);
   }
   if (story_clock > 5 * brief_time() + 1.35) story_done();
 }
@@ -677,14 +678,14 @@ void Quorvane::advance_story(double g) {
 void Quorvane::roll_story(bool end) {
   silence();
   control = -1;
-  state = end ? "finale" : "opening";
+  state = end ? Screen::FINALE : Screen::OPENING;
   beat = -1;
   story_clock = 0;
   actor->self_modulate = WHITE;
 }
 
 void Quorvane::story_done() {
-  if (state == "finale") (*save_data)["ended"] = true;
+  if (state == Screen::FINALE) (*save_data)["ended"] = true;
   (*save_data)["seen"] = true;
   persist();
   home();
@@ -697,7 +698,7 @@ std::string Quorvane::speed_text() const {
 }
 
 void Quorvane::faster() {
-  if (state != "live") return;
+  if (state != Screen::LIVE) return;
   if (daily.active) return notify(words("日测统一 1 倍速", "Daily runs at 1×", "日替わりは等速"), AQUA, 1.1);
   int m = record_level(level) > 0 ? 3 : 2;
   night_rate = (std::min(night_rate, m) + 1) % (m + 1);

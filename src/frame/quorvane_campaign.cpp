@@ -196,7 +196,7 @@ bool Quorvane::ending_ready() const { return completed && !jbool(*save_data, "en
 
 void Quorvane::lobby() {
   silence();
-  state = "title";
+  state = Screen::TITLE;
   control = -1;
   if (actor) actor->self_modulate = WHITE;
   cue("tap");
@@ -205,7 +205,7 @@ void Quorvane::lobby() {
 void Quorvane::home() {
   market.leave();
   if (daily.active) daily.leave(*this);
-  state = "map";
+  state = Screen::MAP;
   if (actor) {
     actor->visible = false;
     actor->self_modulate = WHITE;
@@ -229,7 +229,7 @@ void Quorvane::map_action() {
 
 void Quorvane::castle_view(const std::string& report) {
   if (locked() || preview) select_level(next_main);
-  state = "castle";
+  state = Screen::CASTLE;
   control = -1;
   if (actor) actor->visible = false;
   cargo_msg = report;
@@ -243,7 +243,7 @@ void Quorvane::leave_castle() {
 }
 
 bool Quorvane::build_castle() {
-  if (state != "castle" || !town.build()) return false;
+  if (state != Screen::CASTLE || !town.build()) return false;
   reload_map();
   select_level(level, false);
   persist();
@@ -252,7 +252,7 @@ bool Quorvane::build_castle() {
 
 void Quorvane::base_view(const std::string& report) {
   if (locked()) select_level(next_main);
-  state = "base";
+  state = Screen::BASE;
   control = -1;
   if (actor) actor->visible = false;
   cargo_msg = report;
@@ -263,13 +263,13 @@ void Quorvane::base_view(const std::string& report) {
 void Quorvane::begin_shift() {
   if (locked()) select_level(next_main);
   workbench();
-  state = "market";
+  state = Screen::MARKET;
   market.start(*this);
 }
 
 void Quorvane::workbench() {
   if (locked()) select_level(next_main);
-  state = "bench";
+  state = Screen::BENCH;
   control = -1;
   load_paid = false;
   if (actor) actor->visible = false;
@@ -322,7 +322,7 @@ void Quorvane::launch(int idx) {
     actor->self_modulate = WHITE;
     actor->visible = true;
   }
-  state = "ready";
+  state = Screen::READY;
   silence();
   feedback.clear();
   control = -1;
@@ -337,8 +337,8 @@ void Quorvane::launch(int idx) {
 }
 
 void Quorvane::finish() {
-  if (state == "end" || !race) return;
-  state = "end";
+  if (state == Screen::END || !race) return;
+  state = Screen::END;
   control = -1;
   results_clock = 0;
   if (actor) actor->visible = false;
@@ -404,7 +404,7 @@ void Quorvane::after_win() {
 }
 
 void Quorvane::take_module(int k) {
-  if (state != "draft" || module_time < 0.24 || k < 0 || k >= 3 || !race) return;
+  if (state != Screen::DRAFT || module_time < 0.24 || k < 0 || k >= 3 || !race) return;
   Trial& m = *race;
   Vec2 at = project({float(m.lane), 0.075f});
   if (m.extra && !m.extra->offers.empty()) {
@@ -416,7 +416,7 @@ void Quorvane::take_module(int k) {
     bool combo = m.extra->combo.size() > li;
     std::string name = combo ? m.extra->combo[li] : title.is_array() && title.size() > li ? to_str(title[li]) : key;
     Color tint = Color::hex(jstr(card, "color", "ffdb61"));
-    state = "live";
+    state = Screen::LIVE;
     sync_sound();
     cue("perfect", -7, combo ? 1.16 : 1.0);
     emit("burst", at, tint, 105, 0.38);
@@ -433,7 +433,7 @@ void Quorvane::take_module(int k) {
   } else if (size_t(k) < m.draft.size()) {
     m.install(m.draft[size_t(k)]);
   }
-  state = "live";
+  state = Screen::LIVE;
   sync_sound();
   effects();
 }
@@ -460,7 +460,7 @@ void Quorvane::choose_runner(bool on) {
   (*save_data)["ali"] = on;
   persist();
   cue("perfect");
-  state = "map";
+  state = Screen::MAP;
   control = -1;  // every screen change drops the drag
 }
 

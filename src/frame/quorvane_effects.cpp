@@ -25,7 +25,7 @@ double num_of(const EventData& d) {
 bool flag_of(const EventData& d) { return num_of(d) != 0; }
 
 std::string text_of(const EventData& d) {
-  if (auto* v = std::get_if<std::string>(&d)) return *v;
+  if (auto* v = std::get_if<EventText>(&d)) return v->str();
   if (auto* v = std::get_if<int64_t>(&d)) return std::to_string(*v);
   return "";
 }
@@ -34,7 +34,7 @@ json json_of(const EventData& d) {
   if (auto* v = std::get_if<double>(&d)) return *v;
   if (auto* v = std::get_if<int64_t>(&d)) return *v;
   if (auto* v = std::get_if<bool>(&d)) return *v;
-  if (auto* v = std::get_if<std::string>(&d)) return *v;
+  if (auto* v = std::get_if<EventText>(&d)) return v->str();
   return nullptr;
 }
 
@@ -113,159 +113,223 @@ void Quorvane::effects() {
   std::vector<Event> events = std::move(m.events);
   m.events.clear();
   for (const Event& ev : events) {
-    const std::string& k = ev.kind;
+    using K = EventKind;
+    const K k = ev.kind;
     Vec2 p = project({ev.where.x, ev.where.y}) - Vec2{0, 18};
-    if (k == "ink_clear" || k == "split" || k == "form" || k == "wave")
-      radio.react(*this, k, json_of(ev.data));
-    else if (k == "ink_evade")
-      radio.react(*this, k, false);
+    if (k == K::INK_CLEAR || k == K::SPLIT || k == K::FORM || k == K::WAVE)
+      radio.react(*this, std::string(name_of(k)), json_of(ev.data));
+    else if (k == K::INK_EVADE)
+      radio.react(*this, std::string(name_of(k)), false);
 
-    if (k == "clock_off" || k == "rage_react") {
-      cue("ion24", -10, 1.14);
-      std::string title;
-      if (m.extra) {
-        const json& t = jget(jget(m.extra->cards, k == "clock_off" ? "finish" : "temper"), "title");
-        if (t.is_array() && t.size() > size_t(locale_index())) title = to_str(t[size_t(locale_index())]);
+    switch (k) {
+      case K::CLOCK_OFF:
+      case K::RAGE_REACT: {
+        cue("ion24", -10, 1.14);
+        std::string title;
+        if (m.extra) {
+          const json& t = jget(jget(m.extra->cards, k == K::CLOCK_OFF ? "finish" : "temper"), "title");
+          if (t.is_array() && t.size() > size_t(locale_index())) title = to_str(t[size_t(locale_index())]);
+        }
+        notify(title + "！", GOLD, 1.6);
+        emit("burst", p, GOLD, 119, 0.33);
+        shift = 1;
+        break;
       }
-      notify(title + "！", GOLD, 1.6);
-      emit("burst", p, GOLD, 119, 0.33);
-      shift = 1;
-    } else if (k == "truck_done") {
-      cue("glimmer", -9);
-      notify(words("夜宵送达！合金 +", "Dinner delivered! Alloy +", "配達完了！合金 +") + text_of(ev.data), AQUA, 1.8);
-      emit("spark", p, AQUA, 66, 0.32);
-      loot.metal += int64_t(num_of(ev.data));
-    } else if (k == "fire") {
-      swat_span = swat = num_of(ev.data);
-      fly_sound = true;
-    } else if (k == "sos") {
-      cue("gasp", -8);
-      notify("金色舱！救出" + text_of(ev.data), GOLD, 1.86);
-    } else if (k == "freed") {
-      cue("rescue", -6);
-      notify(text_of(ev.data) + "已登船，暴走充能！", GOLD, 1.9);
-      radio.react(*this, "freed", json_of(ev.data));
-      small_flash = 0.22;
-      recovering = 2.0;
-      pod_origin = p;
-    } else if (k == "mod") {
-      cue("perfect", -8);
-      notify(text_of(ev.data) + "装配完成", AQUA, 1.15);
-    } else if (k == "ink_lock") {
-      cue("alert", -11, 1.56);
-    } else if (k == "ink_fire") {
-      cue("ion24", -10, 1.31);
-      emit("spark", p, Color::hex("ff569d"), 42, 0.18);
-    } else if (k == "ink_splash") {
-      emit("burst", p, Color::hex("ff4089"), 49, 0.24);
-    } else if (k == "ink_evade") {
-      cue("glimmer", -13, 1.63);
-      emit("spark", p, AQUA, 33, 0.19);
-    } else if (k == "ink_clear") {
-      cue("squeak", -10, 1.22);
-      notify(flag_of(ev.data) ? "暴走清弹！" : "打断喷墨！", AQUA, 0.7);
-      emit("burst", p, AQUA, 67, 0.31);
-    } else if (k == "warn") {
-      cue("alert", -11, 1.25);
-    } else if (k == "dodge") {
-      cue("glimmer", -12, 1.5);
-      emit("spark", p, AQUA, 44, 0.23);
-    } else if (k == "beam") {
-      const Beam* b = std::get_if<Beam>(&ev.data);
-      if (!b) continue;
-      bool main = b->tail == 0;
-      Vec2 from = main ? p - Vec2{0, 31} : p;
-      Vec2 end = project({b->end.x, b->end.y}) - Vec2{0, 21};
-      emit("beam", from, main ? CYAN : VIOLET, main ? 6.2 : 3.1, 0.134, end);
-      emit("spark", end, VIOLET, 17, 0.124);
-    } else if (k == "stack") {
-      cue("glimmer", -11, std::min(1.7, 0.89 + 0.07 * num_of(ev.data)), 0.065);
-      emit("spark", p, AQUA, 32, 0.27);
-    } else if (k == "break") {
-      cue("slam24", -8);
-      emit("burst", p, hue, 101, 0.42);
-      Pcg32& g = fx_rng();
-      for (int j = 0; j < 15; ++j) {
-        double size = g.real(6, 16);
-        double speed = g.real(60, 130);
-        double a = 2.4 * j;
-        Vec2 v = Vec2{float(std::cos(a) * speed), float(std::sin(a) * speed)} - Vec2{0, 70};
-        emit("shard", p, j % 2 ? GOLD : hue, size, 0.5, v);
+      case K::TRUCK_DONE: {
+        cue("glimmer", -9);
+        notify(words("夜宵送达！合金 +", "Dinner delivered! Alloy +", "配達完了！合金 +") + text_of(ev.data), AQUA,
+               1.8);
+        emit("spark", p, AQUA, 66, 0.32);
+        loot.metal += int64_t(num_of(ev.data));
+        break;
       }
-    } else if (k == "pop") {
-      bool boss = flag_of(ev.data);
-      // The daily's score never includes loot, so its kills drop nothing.
-      if (!daily.active)
-        loot.on_kill(ev.where, project({ev.where.x, ev.where.y}), boss, m.extra ? m.extra->gold_multiple : 1);
-      if (boss) continue;  // the boss: its own crown event shows it
-      if (m.kos % 4 == 0) cue("metal_click", -21, fx_rng().real(0.9, 1.6), 0.076);
-      emit("spark", p, GOLD, 23 * size_at(ev.where.y), 0.19);
-    } else if (k == "hit") {
-      double force = num_of(ev.data);
-      if (force > 0.18) {
-        cue("attack_beacon", -16, 0.9, 0.12);
-        emit("burst", p, Color::hex("ff8142"), std::clamp(180 * force, 34.0, 89.0), 0.22);
-      } else {
-        emit("spark", p, hue, 12, 0.102);
+      case K::FIRE: {
+        swat_span = swat = num_of(ev.data);
+        fly_sound = true;
+        break;
       }
-    } else if (k == "miss") {
-      notify(text_of(ev.data), FOG, 0.87);
-    } else if (k == "form") {
-      cue("repair", -7);
-      if (num_of(ev.data) == 3) cue("ion24", -8);
-      emit("join", p, hue, 42, 0.48, std::string("fly"));
-      shift = 1;
-      small_flash = 0.21;
-    } else if (k == "ready") {
-      cue("board_ready", -10, 1.34, 0.5);
-    } else if (k == "wave") {
-      int w = int(num_of(ev.data));
-      if (w == 1 || w == 3) notify("怪潮压上来了！", GOLD, 1.0);
-      if (w == 5) notify("最后一波   守住！", RED, 1.2);
-    } else if (k == "burst") {
-      if (ali_active) cue("ion24", -7);
-      notify(ali_active ? "阿栗来电！" : "火花姐，炸毛了！", GOLD, 1.25);
-      emit("burst", p, Color::hex("ff6b35"), 306, 0.48);
-      small_flash = 0.35;
-      shift = 1;
-      radio.react(*this, "burst", nullptr);
-    } else if (k == "incoming") {
-      cue("alert", -9);
-      notify("首领即将登桥   留好暴走", GOLD, 1.65);
-    } else if (k == "boss") {
-      radio.react(*this, "boss", json_of(ev.data));
-      cue("alert", -7);
-      if (jbool(m.mission, "counter")) {
-        double rate = jnum(jget(*settings, "shifts"), "break_rate", 0);
-        char buf[96];
-        std::snprintf(buf, sizeof buf, "克制 · 破甲 %d%%", int(std::lround(rate * 100)));
-        notify(gear_name() + buf, GOLD, 1.57);
-        emit("burst", project({0, 0.85f}), GOLD, 106, 0.36);
-      } else {
-        notify(text_of(ev.data) + "   出没！", RED, 1.37);
+      case K::SOS: {
+        cue("gasp", -8);
+        notify("金色舱！救出" + text_of(ev.data), GOLD, 1.86);
+        break;
       }
-    } else if (k == "crown") {
-      cue("nova24", -8);
-      notify("首领击退   清掉最后一波", GOLD, 1.66);
-      emit("burst", p, Color::hex("ff7138"), 183, 0.57);
-      small_flash = 0.35;
-    } else if (k == "ouch") {
-      cue("slam24", -11, 0.71, 0.26);
-      notify(text_of(ev.data), RED, 0.68);
-      hit_flash = 0.4;
-      radio.react(*this, "ouch", json_of(ev.data));
-    } else if (k == "bounce") {
-      cue("metal_click", -21, 1.51, 0.17);
-      emit("spark", p, AQUA, 14, 0.135);
-    } else if (k == "split") {
-      cue("rescue", -7);
-      int n = std::min(int(num_of(ev.data)), 4);
-      for (int j = 0; j < n; ++j)
-        emit("join", p + Vec2{float((j - 1.5) * 27), 0}, AQUA, 40, 0.34 + 0.045 * j, std::string("fly"));
-    } else if (k == "loot") {
-      cue("hire25", -15, 1.1, 1.48);
-      notify(text_of(ev.data), hue, 1.17);
-      if (m.aid_used) radio.react(*this, "aid", nullptr);
+      case K::FREED: {
+        cue("rescue", -6);
+        notify(text_of(ev.data) + "已登船，暴走充能！", GOLD, 1.9);
+        radio.react(*this, "freed", json_of(ev.data));
+        small_flash = 0.22;
+        recovering = 2.0;
+        pod_origin = p;
+        break;
+      }
+      case K::MOD: {
+        cue("perfect", -8);
+        notify(text_of(ev.data) + "装配完成", AQUA, 1.15);
+        break;
+      }
+      case K::INK_LOCK: {
+        cue("alert", -11, 1.56);
+        break;
+      }
+      case K::INK_FIRE: {
+        cue("ion24", -10, 1.31);
+        emit("spark", p, Color::hex("ff569d"), 42, 0.18);
+        break;
+      }
+      case K::INK_SPLASH: {
+        emit("burst", p, Color::hex("ff4089"), 49, 0.24);
+        break;
+      }
+      case K::INK_EVADE: {
+        cue("glimmer", -13, 1.63);
+        emit("spark", p, AQUA, 33, 0.19);
+        break;
+      }
+      case K::INK_CLEAR: {
+        cue("squeak", -10, 1.22);
+        notify(flag_of(ev.data) ? "暴走清弹！" : "打断喷墨！", AQUA, 0.7);
+        emit("burst", p, AQUA, 67, 0.31);
+        break;
+      }
+      case K::WARN: {
+        cue("alert", -11, 1.25);
+        break;
+      }
+      case K::DODGE: {
+        cue("glimmer", -12, 1.5);
+        emit("spark", p, AQUA, 44, 0.23);
+        break;
+      }
+      case K::BEAM: {
+        const Beam* b = std::get_if<Beam>(&ev.data);
+        if (!b) continue;
+        bool main = b->tail == 0;
+        Vec2 from = main ? p - Vec2{0, 31} : p;
+        Vec2 end = project({b->end.x, b->end.y}) - Vec2{0, 21};
+        emit("beam", from, main ? CYAN : VIOLET, main ? 6.2 : 3.1, 0.134, end);
+        emit("spark", end, VIOLET, 17, 0.124);
+        break;
+      }
+      case K::STACK: {
+        cue("glimmer", -11, std::min(1.7, 0.89 + 0.07 * num_of(ev.data)), 0.065);
+        emit("spark", p, AQUA, 32, 0.27);
+        break;
+      }
+      case K::BREAK: {
+        cue("slam24", -8);
+        emit("burst", p, hue, 101, 0.42);
+        Pcg32& g = fx_rng();
+        for (int j = 0; j < 15; ++j) {
+          double size = g.real(6, 16);
+          double speed = g.real(60, 130);
+          double a = 2.4 * j;
+          Vec2 v = Vec2{float(std::cos(a) * speed), float(std::sin(a) * speed)} - Vec2{0, 70};
+          emit("shard", p, j % 2 ? GOLD : hue, size, 0.5, v);
+        }
+        break;
+      }
+      case K::POP: {
+        bool boss = flag_of(ev.data);
+        // The daily's score never includes loot, so its kills drop nothing.
+        if (!daily.active)
+          loot.on_kill(ev.where, project({ev.where.x, ev.where.y}), boss, m.extra ? m.extra->gold_multiple : 1);
+        if (boss) continue;  // the boss: its own crown event shows it
+        if (m.kos % 4 == 0) cue("metal_click", -21, fx_rng().real(0.9, 1.6), 0.076);
+        emit("spark", p, GOLD, 23 * size_at(ev.where.y), 0.19);
+        break;
+      }
+      case K::HIT: {
+        double force = num_of(ev.data);
+        if (force > 0.18) {
+          cue("attack_beacon", -16, 0.9, 0.12);
+          emit("burst", p, Color::hex("ff8142"), std::clamp(180 * force, 34.0, 89.0), 0.22);
+        } else {
+          emit("spark", p, hue, 12, 0.102);
+        }
+        break;
+      }
+      case K::MISS: {
+        notify(text_of(ev.data), FOG, 0.87);
+        break;
+      }
+      case K::FORM: {
+        cue("repair", -7);
+        if (num_of(ev.data) == 3) cue("ion24", -8);
+        emit("join", p, hue, 42, 0.48, std::string("fly"));
+        shift = 1;
+        small_flash = 0.21;
+        break;
+      }
+      case K::READY: {
+        cue("board_ready", -10, 1.34, 0.5);
+        break;
+      }
+      case K::WAVE: {
+        int w = int(num_of(ev.data));
+        if (w == 1 || w == 3) notify("怪潮压上来了！", GOLD, 1.0);
+        if (w == 5) notify("最后一波   守住！", RED, 1.2);
+        break;
+      }
+      case K::BURST: {
+        if (ali_active) cue("ion24", -7);
+        notify(ali_active ? "阿栗来电！" : "火花姐，炸毛了！", GOLD, 1.25);
+        emit("burst", p, Color::hex("ff6b35"), 306, 0.48);
+        small_flash = 0.35;
+        shift = 1;
+        radio.react(*this, "burst", nullptr);
+        break;
+      }
+      case K::INCOMING: {
+        cue("alert", -9);
+        notify("首领即将登桥   留好暴走", GOLD, 1.65);
+        break;
+      }
+      case K::BOSS: {
+        radio.react(*this, "boss", json_of(ev.data));
+        cue("alert", -7);
+        if (jbool(m.mission, "counter")) {
+          double rate = jnum(jget(*settings, "shifts"), "break_rate", 0);
+          char buf[96];
+          std::snprintf(buf, sizeof buf, "克制 · 破甲 %d%%", int(std::lround(rate * 100)));
+          notify(gear_name() + buf, GOLD, 1.57);
+          emit("burst", project({0, 0.85f}), GOLD, 106, 0.36);
+        } else {
+          notify(text_of(ev.data) + "   出没！", RED, 1.37);
+        }
+        break;
+      }
+      case K::CROWN: {
+        cue("nova24", -8);
+        notify("首领击退   清掉最后一波", GOLD, 1.66);
+        emit("burst", p, Color::hex("ff7138"), 183, 0.57);
+        small_flash = 0.35;
+        break;
+      }
+      case K::OUCH: {
+        cue("slam24", -11, 0.71, 0.26);
+        notify(text_of(ev.data), RED, 0.68);
+        hit_flash = 0.4;
+        radio.react(*this, "ouch", json_of(ev.data));
+        break;
+      }
+      case K::BOUNCE: {
+        cue("metal_click", -21, 1.51, 0.17);
+        emit("spark", p, AQUA, 14, 0.135);
+        break;
+      }
+      case K::SPLIT: {
+        cue("rescue", -7);
+        int n = std::min(int(num_of(ev.data)), 4);
+        for (int j = 0; j < n; ++j)
+          emit("join", p + Vec2{float((j - 1.5) * 27), 0}, AQUA, 40, 0.34 + 0.045 * j, std::string("fly"));
+        break;
+      }
+      case K::LOOT: {
+        cue("hire25", -15, 1.1, 1.48);
+        notify(text_of(ev.data), hue, 1.17);
+        if (m.aid_used) radio.react(*this, "aid", nullptr);
+        break;
+      }
     }
   }
 }

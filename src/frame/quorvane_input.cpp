@@ -1,6 +1,4 @@
 // Screen states and input routing: presses, drags, keys, back and pause.
-#include <SDL2/SDL_keycode.h>
-#include <SDL2/SDL_mouse.h>
 
 #include <algorithm>
 #include <cmath>
@@ -18,7 +16,7 @@ bool in(const Rect& r, Vec2 p) { return r.has_point(p); }
 
 // The pause and results pages share their three buttons.
 void results_press(Quorvane& h, Vec2 p) {
-  bool paused = h.state == "pause";
+  bool paused = h.state == Screen::PAUSE;
   if (!paused && h.results_clock < 0.3) return;  // the page has only just opened
   // A daily run's pages belong to the daily.
   if (h.daily.active && (!paused || in(UI::BACK, p))) {
@@ -53,12 +51,12 @@ void map_press(Quorvane& h, Vec2 p, int finger) {
   if (in(Daily::ENTER, p)) return h.daily.open(h);
   if (in(UI::HOME_BASE, p)) return h.castle_view();
   if (in(UI::RECIPES, p)) {
-    h.state = "recipes";
+    h.state = Screen::RECIPES;
     h.control = -1;
     return;
   }
   if (in(UI::DIARY, p)) {
-    h.state = "album";
+    h.state = Screen::ALBUM;
     h.control = -1;
     return h.cue("tap");
   }
@@ -69,7 +67,7 @@ void map_press(Quorvane& h, Vec2 p, int finger) {
   if (in(UI::LOCATE, p)) return h.select_level(h.next_main);
   // The runner button sits inside the go row; without the runner the whole row is GO.
   if (h.ali_available() && in(UI::RUNNER, p)) {
-    h.state = "runner";
+    h.state = Screen::RUNNER;
     h.control = -1;
     return h.cue("tap");
   }
@@ -90,7 +88,7 @@ void album_press(Quorvane& h, Vec2 p) {
     for (const json& row : jget(h.daily_rules, "ribbons"))
       if (row.is_array() && !row.empty() && h.stars >= to_num(row[0], 1e18)) ++reached;
     h.daily.page = std::min(2, (3 + reached) / 5);
-    h.state = "logbook";
+    h.state = Screen::LOGBOOK;
     h.control = -1;
     return;
   }
@@ -125,7 +123,7 @@ void shift_press(Quorvane& h, Vec2 p, int finger) {
   if (in(UI::PAUSE, p)) return h.freeze();
   if (in(UI::FAST, p)) return h.faster();
   if ((p - h.skill_center()).length() <= UI::SKILL_RADIUS) {
-    if (h.state == "live") h.cast();
+    if (h.state == Screen::LIVE) h.cast();
     return;  // in the run-in the dial swallows the press
   }
   if (h.control >= 0) return;  // another finger steers
@@ -154,7 +152,7 @@ bool Quorvane::input(const InputEvent& e) {
   bool mouse = e.type == T::MouseDown || e.type == T::MouseUp || e.type == T::MouseMotion;
   if (!touch && !mouse) return false;
   // Only the left button presses; every motion of the mouse is a drag of its finger.
-  if ((e.type == T::MouseDown || e.type == T::MouseUp) && e.finger != SDL_BUTTON_LEFT) return false;
+  if ((e.type == T::MouseDown || e.type == T::MouseUp) && e.finger != MOUSE_LEFT) return false;
   int finger = mouse ? MOUSE : e.finger;
   Vec2 point = global_transform().inverse().apply(e.pos);
   if (e.type == T::TouchDown || e.type == T::MouseDown) {
@@ -168,73 +166,73 @@ bool Quorvane::input(const InputEvent& e) {
 }
 
 void Quorvane::press(Vec2 p, int finger) {
-  const std::string s = state;
-  if (s == "intro" || s == "vignette") return;
-  if (s != "live" && s != "ready" && s != "castle" && in(UI::SOUND, p)) return audio_toggle();
-  if (s == "title") {
+  const Screen s = state;
+  if (s == Screen::INTRO || s == Screen::VIGNETTE) return;
+  if (s != Screen::LIVE && s != Screen::READY && s != Screen::CASTLE && in(UI::SOUND, p)) return audio_toggle();
+  if (s == Screen::TITLE) {
     if (in(UI::SETTINGS, p)) return options();
     if (in(UI::GO, p)) return begin();
     if (in(UI::THEATER, p)) return first_scene(true);
     if (in(UI::TITLE_REPLAY, p)) return intro_begin(false, false);
-  } else if (s == "options") {
+  } else if (s == Screen::OPTIONS) {
     // The options page is a stand-in for now: its back button is the way out by touch.
     if (in(UI::RETURN, p)) return close_options();
     menu.tap(*this, p);
-  } else if (s == "map") {
+  } else if (s == Screen::MAP) {
     map_press(*this, p, finger);
-  } else if (s == "runner") {
+  } else if (s == Screen::RUNNER) {
     if (in(UI::RETURN, p)) return home();
     if (in(UI::FIRE_CHOICE, p)) return choose_runner(false);
     if (in(UI::ALI_CHOICE, p)) return choose_runner(true);
-  } else if (s == "recipes") {
+  } else if (s == Screen::RECIPES) {
     if (in(UI::RETURN, p)) return home();
     if (in(UI::GO, p)) return map_action();
-  } else if (s == "album") {
+  } else if (s == Screen::ALBUM) {
     album_press(*this, p);
-  } else if (s == "logbook") {
+  } else if (s == Screen::LOGBOOK) {
     if (in(UI::RETURN, p)) {
-      state = "album";
+      state = Screen::ALBUM;
       control = -1;
       return;
     }
     daily.press(*this, p);
-  } else if (s == "daily") {
+  } else if (s == Screen::DAILY) {
     daily.press(*this, p);
-  } else if (s == "castle") {
+  } else if (s == Screen::CASTLE) {
     castle_press(*this, p, finger);
-  } else if (s == "base") {
+  } else if (s == Screen::BASE) {
     hab.tap(*this, p, finger);
-  } else if (s == "market") {
+  } else if (s == Screen::MARKET) {
     market.tap(*this, p, finger);
-  } else if (s == "bench") {
+  } else if (s == Screen::BENCH) {
     shop.tap(*this, p, finger);
-  } else if (s == "ready" || s == "live") {
+  } else if (s == Screen::READY || s == Screen::LIVE) {
     shift_press(*this, p, finger);
-  } else if (s == "draft") {
+  } else if (s == Screen::DRAFT) {
     for (int i = 0; i < 3; ++i)
       if (in(UI::option_area(i), p)) return take_module(i);
-  } else if (s == "pause" || s == "end") {
+  } else if (s == Screen::PAUSE || s == Screen::END) {
     results_press(*this, p);
   }
 }
 
 void Quorvane::drag(Vec2 p, int finger) {
   // The day's two screens follow every finger themselves.
-  if (state == "market") return market.drag(*this, p, finger);
-  if (state == "bench") return shop.drag(*this, p, finger);
+  if (state == Screen::MARKET) return market.drag(*this, p, finger);
+  if (state == Screen::BENCH) return shop.drag(*this, p, finger);
   if (finger != control) return;
-  if (state == "ready" || state == "live") return aim(p);
-  if (state == "map" && globe->dragging) {
+  if (state == Screen::READY || state == Screen::LIVE) return aim(p);
+  if (state == Screen::MAP && globe->dragging) {
     globe->rotate_by(p - pressed_at);
     if (globe->selection + 1 != level) select_level(globe->selection + 1, false);
   }
 }
 
 void Quorvane::release(Vec2 p, int finger) {
-  if (state == "market") return market.release(finger);
-  if (state == "bench") return shop.release(*this, finger);
+  if (state == Screen::MARKET) return market.release(finger);
+  if (state == Screen::BENCH) return shop.release(*this, finger);
   if (finger != control) return;
-  if (state == "map" && globe->dragging) {
+  if (state == Screen::MAP && globe->dragging) {
     int index = globe->finish(p);
     select_level(index + 1, false);
     cue("metal_click", -12);
@@ -242,37 +240,38 @@ void Quorvane::release(Vec2 p, int finger) {
   control = -1;
 }
 
-void Quorvane::key_press(int key) {
-  const std::string s = state;
-  if (key == SDLK_m) return audio_toggle();
-  if (key == SDLK_ESCAPE) return back_action();
-  if (key == SDLK_p) return s == "market" ? market.pause() : freeze();
-  if (key == SDLK_f) {
-    if (s == "live") faster();
+void Quorvane::key_press(Key key) {
+  const Screen s = state;
+  if (key == Key::M) return audio_toggle();
+  if (key == Key::ESCAPE) return back_action();
+  if (key == Key::P) return s == Screen::MARKET ? market.pause() : freeze();
+  if (key == Key::F) {
+    if (s == Screen::LIVE) faster();
     return;
   }
-  if ((key == SDLK_LEFT || key == SDLK_RIGHT) && s == "map") return select_level(level + (key == SDLK_LEFT ? -1 : 1));
-  if (key >= SDLK_1 && key <= SDLK_3 && s == "draft") return take_module(key - SDLK_1);
-  if (key == SDLK_r && (s == "pause" || s == "end")) {
+  if ((key == Key::LEFT || key == Key::RIGHT) && s == Screen::MAP)
+    return select_level(level + (key == Key::LEFT ? -1 : 1));
+  if (key >= Key::NUM_1 && key <= Key::NUM_3 && s == Screen::DRAFT) return take_module(int(key) - int(Key::NUM_1));
+  if (key == Key::R && (s == Screen::PAUSE || s == Screen::END)) {
     // A daily run retries as another daily run.
     if (!daily.active) return start(0);
     if (!daily.busy) daily.start(*this, daily.rated);
     return;
   }
-  if (key != SDLK_SPACE && key != SDLK_RETURN) return;
-  if (s == "title") return begin();
-  if (s == "map") return map_action();
-  if (s == "recipes" || s == "album") return home();
-  if (s == "castle") {
+  if (key != Key::SPACE && key != Key::RETURN) return;
+  if (s == Screen::TITLE) return begin();
+  if (s == Screen::MAP) return map_action();
+  if (s == Screen::RECIPES || s == Screen::ALBUM) return home();
+  if (s == Screen::CASTLE) {
     if (!album.back(*this)) leave_castle();
     return;
   }
-  if (s == "base") return workbench();
-  if (s == "market") return market.action(*this);
-  if (s == "bench") return start(0);
-  if (s == "live") return cast();
-  if (s == "pause") return freeze();
-  if (s == "end") return press(UI::TOP.center(), MOUSE);
+  if (s == Screen::BASE) return workbench();
+  if (s == Screen::MARKET) return market.action(*this);
+  if (s == Screen::BENCH) return start(0);
+  if (s == Screen::LIVE) return cast();
+  if (s == Screen::PAUSE) return freeze();
+  if (s == Screen::END) return press(UI::TOP.center(), MOUSE);
 }
 
 void Quorvane::aim(Vec2 p) {
@@ -280,40 +279,41 @@ void Quorvane::aim(Vec2 p) {
 }
 
 void Quorvane::freeze() {
-  if (state == "pause") {
+  if (state == Screen::PAUSE) {
     state = before;
     sync_sound();
     cue("tap");
-  } else if (state == "ready" || state == "live") {
+  } else if (state == Screen::READY || state == Screen::LIVE) {
     control = -1;
     before = state;
-    state = "pause";
+    state = Screen::PAUSE;
     sync_sound();
   }
 }
 
 void Quorvane::back_action() {
-  const std::string s = state;
-  if (s == "castle" && album.back(*this)) return;
-  if (s == "end" && daily.active) return daily.open(*this);
-  if (s == "title") {
+  const Screen s = state;
+  if (s == Screen::CASTLE && album.back(*this)) return;
+  if (s == Screen::END && daily.active) return daily.open(*this);
+  if (s == Screen::TITLE) {
     quit_requested = true;
-  } else if (s == "options") {
+  } else if (s == Screen::OPTIONS) {
     close_options();
-  } else if (s == "daily") {
+  } else if (s == Screen::DAILY) {
     daily.back(*this);
-  } else if (s == "logbook") {
-    state = "album";
+  } else if (s == Screen::LOGBOOK) {
+    state = Screen::ALBUM;
     control = -1;
-  } else if (s == "runner" || s == "album" || s == "bench" || s == "end" || s == "castle" || s == "recipes") {
+  } else if (s == Screen::RUNNER || s == Screen::ALBUM || s == Screen::BENCH || s == Screen::END ||
+             s == Screen::CASTLE || s == Screen::RECIPES) {
     home();
-  } else if (s == "map") {
+  } else if (s == Screen::MAP) {
     lobby();
-  } else if (s == "market") {
+  } else if (s == Screen::MARKET) {
     market.back(*this);
-  } else if (s == "base") {
+  } else if (s == Screen::BASE) {
     castle_view();
-  } else if (s == "live" || s == "ready" || s == "pause") {
+  } else if (s == Screen::LIVE || s == Screen::READY || s == Screen::PAUSE) {
     freeze();
   }
 }
@@ -322,15 +322,15 @@ void Quorvane::lifecycle(InputEvent::Type kind) {
   using T = InputEvent::Type;
   if (playback) return;
   if (kind == T::BackRequest) return back_action();
-  if (state == "market" && market.mode == Market::Mode::open && market.started) market.pause();
-  if (state == "ready" || state == "live") freeze();
+  // A gesture held on the counter is dropped, even before the day has begun: its finger may never come back up.
+  if (state == Screen::MARKET) market.cancel_touch();
+  if (state == Screen::MARKET && market.mode == Market::Mode::open && market.started) market.pause();
+  if (state == Screen::READY || state == Screen::LIVE) freeze();
   if (kind != T::FocusLost) return;
   // The drag's fingers may come back up elsewhere: end every drag where it stands.
-  if (state == "map" && globe->dragging) select_level(globe->selection + 1);
-  if (state == "bench")
+  if (state == Screen::MAP && globe->dragging) select_level(globe->selection + 1);
+  if (state == Screen::BENCH)
     for (int f : {0, 1, 2, 3, MOUSE}) shop.release(*this, f);
-  // A gesture held on the counter is dropped too, even before the day has begun.
-  if (state == "market") market.cancel_touch();
   control = -1;
 }
 

@@ -10,7 +10,7 @@ void StateHash::bytes(const void* p, size_t n) {
   for (size_t i = 0; i < n; ++i) h_ = (h_ ^ c[i]) * 1099511628211ull;
 }
 
-void StateHash::str(const std::string& s) {
+void StateHash::str(std::string_view s) {
   i64(int64_t(s.size()));
   bytes(s.data(), s.size());
 }
@@ -64,7 +64,7 @@ void StateHash::add(const Trial& m) {
     f64(fd.power);
   }
   for (const Event& e : m.events) {
-    str(e.kind);
+    str(name_of(e.kind));  // the kind's text, so the fingerprint does not depend on enumerator order
     pt(e.where);
     std::visit(
         [&](const auto& v) {
@@ -72,7 +72,7 @@ void StateHash::add(const Trial& m) {
           if constexpr (std::is_same_v<T, double>) f64(v);
           else if constexpr (std::is_same_v<T, bool>) i64(v);
           else if constexpr (std::is_same_v<T, int64_t>) i64(v);
-          else if constexpr (std::is_same_v<T, std::string>) str(v);
+          else if constexpr (std::is_same_v<T, EventText>) str(v.view());
           else if constexpr (std::is_same_v<T, Beam>) pt(v.end);
         },
         e.data);

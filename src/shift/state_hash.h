@@ -3,6 +3,8 @@
 // compare. Every field that steers a later step is in it.
 #pragma once
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "shift/trial.h"
 
@@ -18,7 +20,7 @@ class StateHash {
   void f64(double v) { bytes(&v, sizeof v); }
   void f32(float v) { bytes(&v, sizeof v); }
   void i64(int64_t v) { bytes(&v, sizeof v); }
-  void str(const std::string& s);
+  void str(std::string_view s);
   void pt(Vec2f p) {
     f32(p.x);
     f32(p.y);

@@ -77,7 +77,7 @@ void Trial::use_cargo(const json& cargo) {
   cargo_file().use(cargo.is_object() ? cargo : json::object(), [](const json&) { return std::string(); });
 }
 
-void Trial::signal_fx(const std::string& kind, Vec2f where, EventData data) {
+void Trial::signal_fx(EventKind kind, Vec2f where, EventData data) {
   events.push_back(Event{kind, where, std::move(data)});
 }
 
@@ -265,11 +265,15 @@ void Trial::setup(const json& config, int64_t mode, int64_t challenge, const std
   forge.setup(*this);
   ink.setup(*this);
 
-  enemies.reserve(96);
-  shots.reserve(64);
-  props.reserve(8);
-  events.reserve(64);
+  enemies.reserve(256);
+  shots.reserve(512);
+  props.reserve(16);
+  events.reserve(256);
+  prime(album_counts);
   booked_.reserve(64);
+  walker_pool_.reserve(256);
+  hammer_pool_.reserve(512);
+  prop_pool_.reserve(16);
   for (int k = 0; k < 5; ++k) horde(0.67 + 0.073 * k);
   next_row_ = 0.65;
 }
@@ -296,9 +300,9 @@ void Trial::tick(double dt) {
 
   if (wave + 1 < int64_t(ramp_.size()) && t >= ramp_[size_t(wave + 1)]) {
     wave += 1;
-    signal_fx("wave", {0, 0}, wave);
+    signal_fx(EventKind::WAVE, {0, 0}, wave);
   }
-  if (t >= alert_at_ && t - dt < alert_at_) signal_fx("incoming", {0, 0});
+  if (t >= alert_at_ && t - dt < alert_at_) signal_fx(EventKind::INCOMING, {0, 0});
   if (t >= boss_at_ && !boss) spawn_boss();
   if (t >= next_row_ && t < boss_stop_) row_group();
   spawn_special();
@@ -360,7 +364,7 @@ void Trial::horde(double z) {
     double depth = z + std::fabs(f - 0.5) * 0.042;
     depth += rng.real(0.0, 0.02);
 
-    auto w = std::make_shared<Walker>();
+    auto w = new_walker();
     w->uid = age_id_;
     w->p = point(x, depth);
     w->gait = rng.unit();
@@ -385,7 +389,7 @@ void Trial::horde(double z) {
 }
 
 PropPtr Trial::block(const std::string& type, double x, double depth, double strength, int64_t reward) {
-  auto p = std::make_shared<Prop>();
+  auto p = new_prop();
   p->type = type;
   p->p = point(x, depth);
   p->hp = p->max = strength;
@@ -409,7 +413,7 @@ void Trial::spawn_special() {
   if (rescue) {
     target_pod = block("rescue", -0.5 * row.side, 1.0, entry(locks_, attempt), attempt);
     attempt += 1;
-    signal_fx("sos", target_pod->p, person_);
+    signal_fx(EventKind::SOS, target_pod->p, person_);
   } else {
     block("case", -0.5 * row.side, 1.0, row.strength, std::min<int64_t>(tier + 1, 3));
   }
@@ -419,7 +423,7 @@ void Trial::spawn_special() {
 void Trial::spawn_boss() {
   for (const PropPtr& p : props) p->dead = true;
   props.clear();
-  auto b = std::make_shared<Walker>();
+  auto b = new_walker();
   b->uid = -1;
   b->p = point(0.0, 1.02);
   b->hp = b->max = rules.boss_hp * rank.toughness * entry(rules.boss_armor, diff);
@@ -428,7 +432,7 @@ void Trial::spawn_boss() {
   b->s = 3.7;
   enemies.push_back(b);
   boss = b;
-  signal_fx("boss", point(0.0, 0.85), rules.boss);
+  signal_fx(EventKind::BOSS, point(0.0, 0.85), rules.boss);
 }
 
 void Trial::props_pass(double dt) {
@@ -446,15 +450,15 @@ void Trial::props_pass(double dt) {
       if (on_lane(p->p.x) == side())
         split_hammer(p->p, p->n);
       else
-        signal_fx("miss", p->p, std::string("错过分裂门"));
+        signal_fx(EventKind::MISS, p->p, EventText("错过分裂门"));
     } else if (p->type == "rescue") {
-      signal_fx("miss", p->p,
-                std::string(attempt < int64_t(rescue_steps_.size()) ? "金舱会再出现，换道砸锁"
-                                                                     : "救援失败，结算时可重试"));
+      signal_fx(
+          EventKind::MISS, p->p,
+          std::string(attempt < int64_t(rescue_steps_.size()) ? "金舱会再出现，换道砸锁" : "救援失败，结算时可重试"));
     } else {
       int s = sign_of(lane);
       if (p->hp > 0 && s != 0 && s == sign_of(p->p.x))
-        signal_fx("miss", p->p, "差 " + str_of(whole(std::ceil(p->hp))) + " 点破箱");
+        signal_fx(EventKind::MISS, p->p, EventText("差 ") + str_of(whole(std::ceil(p->hp))) + " 点破箱");
     }
     p->dead = true;
   }
@@ -462,8 +466,8 @@ void Trial::props_pass(double dt) {
 
 void Trial::split_hammer(Vec2f at, int64_t amount) {
   hammers += amount;
-  award("飞锤 +" + str_of(amount) + "   每轮 " + str_of(hammers) + " 把", at);
-  signal_fx("split", at, amount);
+  award(EventText("飞锤 +") + str_of(amount) + "   每轮 " + str_of(hammers) + " 把", at);
+  signal_fx(EventKind::SPLIT, at, amount);
 }
 
 void Trial::enemy_pass(double dt) {
@@ -515,7 +519,7 @@ void Trial::walk(Walker& w, double dt) {
 
 int64_t Trial::rounds() const { return boost > 0 ? std::max(kit.angry, hammers + kit.extra_burst) : hammers; }
 
-WalkerPtr Trial::target(int64_t track, const Booked& booked, const std::vector<int64_t>& omit) const {
+WalkerPtr Trial::target(int64_t track, const Booked& booked, std::span<const int64_t> omit) const {
   WalkerPtr best;
   double best_cost = 0.0;
   for (const WalkerPtr& e : enemies) {
@@ -540,7 +544,7 @@ WalkerPtr Trial::target(int64_t track, const Booked& booked, const std::vector<i
   return best;
 }
 
-WalkerPtr Trial::nearest(Vec2f at, int64_t track, const std::vector<int64_t>& omit, double limit) const {
+WalkerPtr Trial::nearest(Vec2f at, int64_t track, std::span<const int64_t> omit, double limit) const {
   WalkerPtr best;
   double best_d = limit * limit;
   for (const WalkerPtr& e : enemies) {
@@ -605,7 +609,7 @@ void Trial::fire() {
   if (extra) power *= extra->bonus;
   double speed = entry(kit.speed, tier) * speed_factor_;
   double bow_step = angry ? kit.rage_spread : kit.fan_spread;
-  signal_fx("fire", point(lane, 0.04), span);
+  signal_fx(EventKind::FIRE, point(lane, 0.04), span);
   if (n <= 0) return;
 
   int64_t quota = 0;
@@ -630,7 +634,7 @@ void Trial::fire() {
     int64_t group = j / width;
     int64_t count = std::min(width, n - group * width);
     double off = double(j % width) - double(count - 1) / 2.0;
-    auto h = std::make_shared<Hammer>();
+    auto h = new_hammer();
     h->p = point(std::clamp(lane + 0.026 * off, -0.955, 0.955), 0.025);
     h->delay = span * kit.release +
                (streams > 1 ? (double(group) + 0.14 * std::fabs(off)) * span / double(streams)
@@ -648,7 +652,6 @@ void Trial::fire() {
       h->has_scale17 = true;
       h->scale17 = extra->scale;
     }
-    h->hit.reserve(8);
     flight(*h, enemy, prop, off * bow_step);
     shots.push_back(h);
   }
@@ -724,13 +727,13 @@ void Trial::strike(Hammer& h) {
   if (h.lock_prop) {
     PropPtr prop = h.lock_prop;
     mine(prop, h.force);
-    signal_fx("hit", prop->p, 0.0);
+    signal_fx(EventKind::HIT, prop->p, 0.0);
   } else {
     WalkerPtr e = h.lock_enemy;
     if (!h.struck(e->uid)) h.hit.push_back(e->uid);
     if (frost_duration_ > 0 && !e->big) e->frost = frost_duration_;
     hurt(e, h.force);
-    signal_fx("hit", e->p, 0.0);
+    signal_fx(EventKind::HIT, e->p, 0.0);
     arc_jump(h, *e);
     if (extra) extra->impact(*this, h, *e);
     if (forge.active && !h.child17) forge.pulse(*this, h, *e);
@@ -740,7 +743,7 @@ void Trial::strike(Hammer& h) {
     h.jumps -= 1;
     h.force *= kit.ricochet_damage;
     bounces += 1;
-    signal_fx("bounce", h.p);
+    signal_fx(EventKind::BOUNCE, h.p);
     flight(h, next, nullptr, next->p.x > h.p.x ? 0.055 : -0.055);
   } else {
     homebound(h);
@@ -751,7 +754,7 @@ void Trial::arc_jump(Hammer& h, const Walker& struck) {
   if (chain_power <= 0 || h.jumps <= 0) return;
   WalkerPtr other = nearest(struck.p, h.flight_side, h.hit, kit.retarget_reach);
   if (!other) return;
-  if (tick_no % 3 == 0) signal_fx("beam", struck.p, Beam{other->p, 0.0});
+  if (tick_no % 3 == 0) signal_fx(EventKind::BEAM, struck.p, Beam{other->p, 0.0});
   hurt(other, h.force * chain_power);
 }
 
@@ -780,7 +783,7 @@ bool Trial::returning(Hammer& h, double dt) {
       hurt(e, h.force);
       h.home_hits -= 1;
       returned_hits += 1;
-      signal_fx("hit", e->p, 0.0);
+      signal_fx(EventKind::HIT, e->p, 0.0);
     }
   }
   return false;
@@ -807,12 +810,12 @@ void Trial::hurt(const WalkerPtr& enemy, double amount) {
   kos += 1;
   points += e.big ? 1000 : 10 + std::min<int64_t>(10, chain / 10);
   album_counts[e.kind] += 1;
-  signal_fx("pop", e.p, e.big);
+  signal_fx(EventKind::POP, e.p, e.big);
   charge(per_kill_);
   if (e.big) {
     cleared = true;
     boss_hint.clear();
-    signal_fx("crown", e.p);
+    signal_fx(EventKind::CROWN, e.p);
   }
 }
 
@@ -820,13 +823,13 @@ void Trial::charge(double value) {
   if (boost > 0) return;
   bool below = energy < rage_max_;
   energy = std::min(rage_max_, energy + value);
-  if (below && energy >= rage_max_) signal_fx("ready", point(lane, 0.0));
+  if (below && energy >= rage_max_) signal_fx(EventKind::READY, point(lane, 0.0));
 }
 
-void Trial::award(const std::string& text, Vec2f at) {
+void Trial::award(const EventText& text, Vec2f at) {
   points += 100;
   charge(per_loot_);
-  signal_fx("loot", at, text);
+  signal_fx(EventKind::LOOT, at, text);
 }
 
 bool Trial::burst() {
@@ -835,7 +838,7 @@ bool Trial::burst() {
   boost = rage_duration_;
   energy = 0.0;
   ink.stop(*this, true);
-  signal_fx("burst", point(lane, 0.0));
+  signal_fx(EventKind::BURST, point(lane, 0.0));
   int64_t track = side();
   for (size_t i = 0; i < enemies.size(); ++i) {
     WalkerPtr e = enemies[i];
@@ -857,23 +860,23 @@ void Trial::mine(const PropPtr& prop, double amount) {
       // Both strength fields hold the current price, so the next level's
       // price shows in `hp` as well.
       p.max = p.hp = price(p.n);
-      signal_fx("stack", p.p, p.n);
+      signal_fx(EventKind::STACK, p.p, p.n);
     }
     return;
   }
   p.hp -= amount;
   if (p.hp > 0.001) return;
   p.dead = true;
-  signal_fx("break", p.p, p.type);
+  signal_fx(EventKind::BREAK, p.p, p.type);
   if (p.type == "rescue") {
     saved = true;
     charge(rage_max_);
-    signal_fx("freed", p.p, person_);
+    signal_fx(EventKind::FREED, p.p, person_);
   } else if (tier < 3) {
     tier += 1;
     std::string name = size_t(tier) < rules.tiers.size() ? rules.tiers[size_t(tier)] : "";
-    award(name + "   " + str_of(hammers) + " 把齐发", p.p);
-    signal_fx("form", p.p, tier);
+    award(EventText(name) + "   " + str_of(hammers) + " 把齐发", p.p);
+    signal_fx(EventKind::FORM, p.p, tier);
   } else {
     hp = std::min(whole(rank.hp), hp + 1);
     charge(100.0);
@@ -887,13 +890,13 @@ void Trial::breach(const WalkerPtr& walker) {
   take_hit(walker->p, 1, "护盾 -1");
 }
 
-void Trial::take_hit(Vec2f at, int64_t damage, const std::string& message) {
+void Trial::take_hit(Vec2f at, int64_t damage, const EventText& message) {
   if (invincible > 0) return;
   invincible = i_time_;
   damage_rule(at, damage, message);
 }
 
-void Trial::damage_rule(Vec2f at, int64_t damage, const std::string& message) {
+void Trial::damage_rule(Vec2f at, int64_t damage, const EventText& message) {
   chain = 0;
   hp -= damage;
   if (extra) extra->injury(*this);
@@ -905,11 +908,11 @@ void Trial::damage_rule(Vec2f at, int64_t damage, const std::string& message) {
     double protection = aid.protection;
     invincible = std::max(invincible, protection);
     quake_immune_until_ = t + protection;
-    signal_fx("dodge", point(lane, 0.03));
-    signal_fx("loot", point(lane, 0.03), "急救包生效！护盾恢复至 " + str_of(hp));
+    signal_fx(EventKind::DODGE, point(lane, 0.03));
+    signal_fx(EventKind::LOOT, point(lane, 0.03), EventText("急救包生效！护盾恢复至 ") + str_of(hp));
     return;
   }
-  signal_fx("ouch", at, message);
+  signal_fx(EventKind::OUCH, at, message);
   if (hp <= 0) result = "breach";
 }
 
@@ -920,7 +923,7 @@ void Trial::quake_tick() {
   int64_t safe = size_t(quake) < safe_.size() ? safe_[size_t(quake)] : 1;
   if (danger == 0) {
     danger = -safe;
-    signal_fx("warn", point(0.5 * double(safe), 0.1), safe);
+    signal_fx(EventKind::WARN, point(0.5 * double(safe), 0.1), safe);
   }
   warning = 1.0 - (q - t) / safe_lead_;
   if (q - t > 0) return;
@@ -928,7 +931,7 @@ void Trial::quake_tick() {
     if (!(t < quake_immune_until_)) damage_rule(point(lane, 0.1), quake_hit_, "月震！护盾 -1");
   } else {
     charge(pick_bonus_);
-    signal_fx("dodge", point(lane, 0.02));
+    signal_fx(EventKind::DODGE, point(lane, 0.02));
   }
   danger = 0;
   warning = 0.0;
@@ -956,7 +959,7 @@ void Trial::install(int64_t index) {
   } else if (row.key == "more") {
     split_hammer(point(lane, 0.02), whole(row.value));
   }
-  signal_fx("mod", point(lane, 0.05), row.title);
+  signal_fx(EventKind::MOD, point(lane, 0.05), row.title);
 }
 
 void Trial::evolve() {
@@ -964,7 +967,7 @@ void Trial::evolve() {
   evolved = true;
   if (perk.empty()) perk = "evolution";
   forge.mark("ascend", point(lane, 0.07), 0.2, 0.53);
-  signal_fx("hit", point(lane, 0.08), 0.21);
+  signal_fx(EventKind::HIT, point(lane, 0.08), 0.21);
 }
 
 void Trial::equip(const std::string& path, int64_t grade) {

@@ -6,7 +6,7 @@ namespace qv {
 
 void Prologue::start(Quorvane& h, bool quick, bool web) {
   short_ = quick;
-  h.state = "intro";
+  h.state = Screen::INTRO;
 }
 
 }  // namespace qv

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/style.h"
+#include "kit/style.h"
 #include "shift/field.h"
 #include "view/walkers.h"
 

@@ -13,20 +13,21 @@
 #include <string>
 #include <vector>
 
+#include "kit/spark_sheet.h"
 #include "platform/canvas_item.h"
 
 namespace qv {
 
 class LunarSpark : public CanvasItem {
  public:
-  static constexpr const char* SUIT = "art/suit.png";
-  static constexpr const char* FACES = "art/faces.png";
+  static constexpr const char* SUIT = spark_sheet::SUIT;
+  static constexpr const char* FACES = spark_sheet::FACES;
   // The smallest sheets that hold every region below; a smaller sheet is not used at all.
   static constexpr Vec2 SUIT_SIZE{1709, 881};
   static constexpr Vec2 FACES_SIZE{1533, 977};
 
   // Sheet regions (pixels).
-  static constexpr Rect HEADS[4] = {{53, 12, 444, 427}, {534, 12, 444, 427}, {53, 529, 444, 427}, {534, 529, 444, 448}};
+  static constexpr const Rect (&HEADS)[4] = spark_sheet::HEADS;
   static constexpr Rect TAIL[2] = {{1088, 2, 332, 508}, {991, 520, 542, 446}};
   static constexpr Rect SHIRT{99, 12, 296, 429};
   static constexpr Rect BELT{475, 106, 385, 299};
@@ -35,7 +36,7 @@ class LunarSpark : public CanvasItem {
   static constexpr Rect SHOE{63, 502, 357, 338};
   static constexpr Rect SLEEVE{525, 478, 269, 383};
   static constexpr Rect HAND{983, 504, 263, 353};
-  static constexpr Rect MALLET{1390, 455, 319, 426};
+  static constexpr Rect MALLET = spark_sheet::MALLET;
   static constexpr Rect SHAFT{1480, 622, 120, 259};
   static constexpr Rect MALLET_HEAD{1390, 455, 319, 170};
 

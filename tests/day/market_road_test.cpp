@@ -1,6 +1,5 @@
 // The road of one night through the whole game: GO on the map, a market day
 // played with the mouse, its kit or the bench, and the night with its supplies.
-#include <SDL2/SDL_mouse.h>
 
 #include <cmath>
 #include <cstdio>
@@ -27,7 +26,7 @@ class MarketRoadTest : public RootFixture {
     InputEvent e;
     e.type = type;
     e.pos = at;
-    e.finger = SDL_BUTTON_LEFT;
+    e.finger = MOUSE_LEFT;
     root->input(e);
   }
   void click(Vec2 at) {
@@ -66,7 +65,7 @@ class MarketRoadTest : public RootFixture {
   void play_day() {
     Market& m = root->market;
     for (int guard = 0; guard < 60 * 240 && m.mode == Market::Mode::open; ++guard) {
-      ASSERT_EQ(root->state, "market");
+      ASSERT_EQ(root->state, Screen::MARKET);
       if (m.prepared()) {
         const std::string& mode = m.recipe(m.current()).mode;
         gesture(moves(mode), pace(mode));
@@ -87,7 +86,7 @@ class MarketRoadTest : public RootFixture {
 
 TEST_F(MarketRoadTest, ADayPlayedByMouseSuppliesTheNight) {
   click(Hud::GO.center());
-  ASSERT_EQ(root->state, "market");
+  ASSERT_EQ(root->state, Screen::MARKET);
   Market& m = root->market;
   EXPECT_TRUE(m.active);
   EXPECT_EQ(m.level, root->level);
@@ -108,7 +107,7 @@ TEST_F(MarketRoadTest, ADayPlayedByMouseSuppliesTheNight) {
 
   // The report's big button loads the kit and starts the night with the day's supplies.
   click(Market::PLAY.center());
-  ASSERT_EQ(root->state, "ready");
+  ASSERT_EQ(root->state, Screen::READY);
   ASSERT_TRUE(root->race);
   for (int i = 0; i < 6; ++i) EXPECT_EQ(root->race->cargo_counts[size_t(i)], flags[size_t(i)]) << i;
   const Market::Kit& kit = m.kits[size_t(m.kit)];
@@ -126,13 +125,13 @@ TEST_F(MarketRoadTest, ADayPlayedByMouseSuppliesTheNight) {
 
 TEST_F(MarketRoadTest, TheReportCanLeadToTheBenchInstead) {
   click(Hud::GO.center());
-  ASSERT_EQ(root->state, "market");
+  ASSERT_EQ(root->state, Screen::MARKET);
   play_day();
   Market& m = root->market;
   ASSERT_EQ(m.mode, Market::Mode::report);
   std::vector<int> flags(m.cargo.begin(), m.cargo.end());
   click(Market::MANUAL.center());
-  ASSERT_EQ(root->state, "bench");
+  ASSERT_EQ(root->state, Screen::BENCH);
   EXPECT_EQ(root->shop.quality, 0) << "the bench starts afresh";
   root->start(0);  // the bench's launch
   ASSERT_TRUE(root->race);
@@ -163,7 +162,7 @@ TEST_F(MarketRoadTest, PauseAndFocusLossOnTheCounter) {
   EXPECT_EQ(m.guests[0].left, left) << "a paused day stands still";
   InputEvent key;
   key.type = T::KeyDown;
-  key.key = 'p';
+  key.key = Key::P;
   root->input(key);
   EXPECT_EQ(m.mode, Market::Mode::open);
 }

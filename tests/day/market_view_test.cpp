@@ -269,6 +269,73 @@ TEST(MarketArt, PanelPicturesAreLoadedOnceAndKeptWhenPresent) {
   EXPECT_EQ(sounds, (std::vector<std::string>{"sl_saw", "sl_press", "sl_ready", "sl_hush", "sl_boot", "sl_hire"}));
 }
 
+class MarketScreenTest : public test::RootFixture {};
+
+TEST_F(MarketScreenTest, EveryMarketPageDrawsWithoutAMissingPicture) {
+  Quorvane& h = *root;
+  h.begin_shift();
+  ASSERT_EQ(h.state, Screen::MARKET);
+  Market& m = h.market;
+  // the first visit brought the machine and tool sounds
+  for (const char* k : {"sl_saw", "sl_press", "sl_ready", "sl_hush", "sl_boot", "sl_hire"})
+    EXPECT_TRUE(h.sample_bank.count(k)) << k;
+  // a day with every pose, a gesture held and both machines busy
+  m.started = true;
+  m.guests[0].tool = "hush";
+  m.guests[0].duration = 5;
+  m.guests[0].time = 0.3;
+  m.guests[1].tool = "hire";
+  m.guests[1].duration = 5;
+  m.guests[1].time = 1.2;
+  m.busy = {m.delays[0] / 2, m.delays[1] / 3};
+  m.hand = 99;
+  using Mode = Market::Mode;
+  for (const char* tool : {"boot", "joy", "leave", ""}) {
+    m.guests[0].tool = tool;
+    for (Mode mode : {Mode::open, Mode::goals, Mode::paused, Mode::confirm, Mode::exit}) {
+      m.mode = mode;
+      h.hud->redraw();
+    }
+  }
+  m.cargo = {1, 1, 1, 1, 1, 1};
+  m.cores = {0, 1};
+  m.kits = {Market::Kit{0, 1, h.market_path(0, 1)}, Market::Kit{1, 0, h.market_path(1, 0)}};
+  m.returnees = {Market::Ticket{"hush", 1}, Market::Ticket{"inspect", 2, true}, Market::Ticket{"perfect", 3}};
+  m.mode = Mode::report;
+  h.hud->redraw();
+  EXPECT_TRUE(h.hud->missing_icons.empty()) << *h.hud->missing_icons.begin();
+  EXPECT_TRUE(h.missing_icons.empty());
+}
+
+bool has_han(const std::string& s) {
+  for (size_t i = 0; i + 2 < s.size(); ++i) {
+    unsigned char a = s[i], b = s[i + 1];
+    // U+4E00..U+9FFF is E4 B8 80 .. E9 BF BF in UTF-8.
+    if (a >= 0xE4 && a <= 0xE9 && (a != 0xE4 || b >= 0xB8)) return true;
+  }
+  return false;
+}
+
+TEST_F(MarketScreenTest, EveryMarketPageIsInEnglishWhenTheDayStartsInEnglish) {
+  Quorvane& h = *root;
+  h.set_lang("en");
+  h.begin_shift();
+  Market& m = h.market;
+  ASSERT_EQ(m.language, 1);
+  m.cores = {0, 2};
+  m.kits = {Market::Kit{0, 2, h.market_path(0, 2)}};
+  m.cargo = {1, 0, 1, 0, 1, 0};
+  m.returnees = {Market::Ticket{"boot", 1}, Market::Ticket{"thanks", 2}};
+  using Mode = Market::Mode;
+  for (Mode mode : {Mode::open, Mode::goals, Mode::paused, Mode::confirm, Mode::exit, Mode::report}) {
+    m.mode = mode;
+    h.hud->redraw();
+    for (const DrawCmd& c : h.hud->draw_list())
+      if (c.kind == DrawKind::Text) EXPECT_FALSE(has_han(c.text)) << Market::mode_name(mode) << ": " << c.text;
+  }
+  Lang::set_lang("zh");
+}
+
 class ReadyCardTest : public test::RootFixture {};
 
 TEST_F(ReadyCardTest, TheSuppliesRowShowsOnEverySpecialNightToo) {
@@ -278,7 +345,7 @@ TEST_F(ReadyCardTest, TheSuppliesRowShowsOnEverySpecialNightToo) {
   ASSERT_TRUE(h.race);
   Trial& m = *h.race;
   h.market_assets();
-  h.state = "ready";
+  h.state = Screen::READY;
   auto icons_at_row = [&] {
     h.hud->redraw();
     int n = 0;

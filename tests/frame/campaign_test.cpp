@@ -1,5 +1,3 @@
-#include <SDL2/SDL_keycode.h>
-#include <SDL2/SDL_mouse.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,7 +20,7 @@ class CampaignTest : public test::RootFixture {
   }
   // Ends the running night with a win that freed the pod, as the model would report it.
   void win_now() {
-    while (root->state == "ready") frames(1);
+    while (root->state == Screen::READY) frames(1);
     Trial& m = *root->race;
     m.result = "win";
     m.saved = true;
@@ -97,48 +95,48 @@ TEST_F(CampaignTest, SupportNeedsAResident) {
 TEST_F(CampaignTest, AWholeNightFromTheMap) {
   save()["station1_intro"] = true;
   root->home();
-  ASSERT_EQ(root->state, "map");
+  ASSERT_EQ(root->state, Screen::MAP);
   root->map_action();
-  EXPECT_EQ(root->state, "market");
+  EXPECT_EQ(root->state, Screen::MARKET);
   root->press(Market::DONE.center(), 0);  // "Gear only" before the day begins: to the bench
-  EXPECT_EQ(root->state, "bench");
+  EXPECT_EQ(root->state, Screen::BENCH);
   frames(2);  // the bench's stand-in hands over to the night
-  ASSERT_EQ(root->state, "ready");
+  ASSERT_EQ(root->state, Screen::READY);
   ASSERT_TRUE(root->race);
   EXPECT_TRUE(root->town.receipt == std::make_pair(int64_t(0), int64_t(0)));
   EXPECT_FALSE(root->town.paid);
   frames(80);
-  ASSERT_EQ(root->state, "live");
+  ASSERT_EQ(root->state, Screen::LIVE);
 
   Trial& m = *root->race;
   m.hp = 1 << 20;
   double draft_at = jnum(root->book, "draft_at", 0);
   // Night-mod drafts may come first; the core pick waits for draft_at.
   for (;;) {
-    while (root->state == "live" && m.t < draft_at + 1) frames(1);
-    ASSERT_EQ(root->state, "draft");
+    while (root->state == Screen::LIVE && m.t < draft_at + 1) frames(1);
+    ASSERT_EQ(root->state, Screen::DRAFT);
     if (!m.extra || m.extra->offers.empty()) break;
     frames(15);
     root->take_module(0);
-    ASSERT_EQ(root->state, "live");
+    ASSERT_EQ(root->state, Screen::LIVE);
     ASSERT_TRUE(m.extra->offers.empty());
   }
   ASSERT_GE(m.t, draft_at);
   int64_t t = m.tick_no;
   root->take_module(1);  // too soon after the board opened
-  EXPECT_EQ(root->state, "draft");
+  EXPECT_EQ(root->state, Screen::DRAFT);
   frames(15);
   EXPECT_EQ(m.tick_no, t);  // the night waits for the pick
   int64_t pick = m.draft[1];
   root->take_module(1);
-  EXPECT_EQ(root->state, "live");
+  EXPECT_EQ(root->state, Screen::LIVE);
   EXPECT_FALSE(m.perk.empty());
   EXPECT_EQ(root->notice, m.perk_rows()[size_t(pick)].title + "装配完成");
   frames(60);
   EXPECT_GT(m.tick_no, t);
 
   win_now();
-  ASSERT_EQ(root->state, "end");
+  ASSERT_EQ(root->state, Screen::END);
   const json& table = jget(root->book, "stars");
   EXPECT_EQ(root->gained, 1 + (5 >= jint(table, "remaining")) + (30 >= jint(table, "combo")));
   EXPECT_EQ(save()["stars_1"], root->gained);
@@ -163,7 +161,7 @@ TEST_F(CampaignTest, AWholeNightFromTheMap) {
 
   frames(30);
   root->after_win();
-  EXPECT_EQ(root->state, "castle");
+  EXPECT_EQ(root->state, Screen::CASTLE);
   EXPECT_EQ(root->cargo_msg, "阿栗在救援船等你");
   EXPECT_EQ(root->level, root->next_main);
 }
@@ -189,7 +187,7 @@ TEST_F(CampaignTest, AStationsBestStarsNeverDrop) {
   auto night = [&](const char* result, int hp, int longest) {
     root->select_level(2);
     root->start(0);
-    while (root->state == "ready") frames(1);
+    while (root->state == Screen::READY) frames(1);
     Trial& m = *root->race;
     m.result = result;
     m.saved = true;
@@ -224,7 +222,7 @@ TEST_F(CampaignTest, ACraftedHammerIsPaidOncePerBenchVisit) {
   };
   craft();
   root->start(0);
-  EXPECT_EQ(root->state, "ready");
+  EXPECT_EQ(root->state, Screen::READY);
   EXPECT_EQ(save()["parts"], 1);
   root->start(0);  // retry
   EXPECT_EQ(save()["parts"], 1);
@@ -234,7 +232,7 @@ TEST_F(CampaignTest, ACraftedHammerIsPaidOncePerBenchVisit) {
   auto night = root->race;
   craft();
   root->start(0);  // none left: back to the bench
-  EXPECT_EQ(root->state, "bench");
+  EXPECT_EQ(root->state, Screen::BENCH);
   EXPECT_EQ(root->race, night);
   EXPECT_EQ(save()["parts"], 0);
 }
@@ -255,7 +253,7 @@ TEST_F(CampaignTest, ThePreviewPaysAndStoresNothing) {
   EXPECT_TRUE(root->town.paid);
   EXPECT_TRUE(root->town.receipt == std::make_pair(int64_t(0), int64_t(0)));
   root->after_win();
-  EXPECT_EQ(root->state, "map");
+  EXPECT_EQ(root->state, Screen::MAP);
   EXPECT_EQ(root->level, 1);
 }
 
@@ -341,14 +339,14 @@ TEST_F(CampaignTest, ANightPlayedWithMouseAndKeys) {
     InputEvent e;
     e.type = type;
     e.pos = at;
-    e.finger = SDL_BUTTON_LEFT;
+    e.finger = MOUSE_LEFT;
     return root->input(e);
   };
   auto click = [&](Vec2 at) {
     mouse(T::MouseDown, at);
     mouse(T::MouseUp, at);
   };
-  auto key = [&](int k) {
+  auto key = [&](Key k) {
     InputEvent e;
     e.type = T::KeyDown;
     e.key = k;
@@ -356,12 +354,12 @@ TEST_F(CampaignTest, ANightPlayedWithMouseAndKeys) {
   };
 
   click(UI::GO.center());
-  ASSERT_EQ(root->state, "market");
+  ASSERT_EQ(root->state, Screen::MARKET);
   click(Market::DONE.center());  // skip the counter: straight to the bench
-  for (int i = 0; i < 5 && root->state != "ready"; ++i) frames(1);
-  ASSERT_EQ(root->state, "ready");
-  while (root->state == "ready") frames(1);
-  ASSERT_EQ(root->state, "live");
+  for (int i = 0; i < 5 && root->state != Screen::READY; ++i) frames(1);
+  ASSERT_EQ(root->state, Screen::READY);
+  while (root->state == Screen::READY) frames(1);
+  ASSERT_EQ(root->state, Screen::LIVE);
   Trial& m = *root->race;
 
   // Hold the mouse down on the road and drag toward the lane worth standing in.
@@ -370,28 +368,28 @@ TEST_F(CampaignTest, ANightPlayedWithMouseAndKeys) {
   EXPECT_NEAR(m.aim, (hand - 270) / 210, 1e-6);
   bool held = true, mods_taken = false, core_taken = false;
   for (int n = 0; n < 60 * 300 && m.result.empty(); ++n) {
-    if (root->state == "draft") {
+    if (root->state == Screen::DRAFT) {
       held = false;  // the board ends the drag
       bool mods = m.extra && !m.extra->offers.empty();
       if (mods) {
         std::vector<std::string> offers = m.extra->offers;
         click(UI::option_area(0).center());  // too soon: the board ignores it
-        ASSERT_EQ(root->state, "draft");
+        ASSERT_EQ(root->state, Screen::DRAFT);
         frames(16);
         click(UI::option_area(0).center());
-        ASSERT_EQ(root->state, "live") << "the card's rectangle takes the pick";
+        ASSERT_EQ(root->state, Screen::LIVE) << "the card's rectangle takes the pick";
         EXPECT_EQ(m.extra->chosen.back(), offers[0]);
         mods_taken = true;
       } else {
         frames(16);
-        key(SDLK_2);
-        ASSERT_EQ(root->state, "live") << "the key 2 takes the middle card";
+        key(Key::NUM_2);
+        ASSERT_EQ(root->state, Screen::LIVE) << "the key 2 takes the middle card";
         EXPECT_FALSE(m.perk.empty());
         core_taken = true;
       }
       continue;
     }
-    ASSERT_EQ(root->state, "live");
+    ASSERT_EQ(root->state, Screen::LIVE);
     double x = m.boss && !m.cleared ? m.boss->p.x : m.gate && !m.gate->dead ? m.gate->p.x : m.lane;
     hand = float(270 + 210 * std::clamp(x, -0.9, 0.9));
     if (!held) {
@@ -406,17 +404,17 @@ TEST_F(CampaignTest, ANightPlayedWithMouseAndKeys) {
   }
   EXPECT_TRUE(mods_taken);
   EXPECT_TRUE(core_taken);
-  ASSERT_EQ(root->state, "end") << "the night ends on its own";
+  ASSERT_EQ(root->state, Screen::END) << "the night ends on its own";
   ASSERT_EQ(m.result, "win") << "kills " << m.kos << ", t " << m.t;
   EXPECT_GT(m.t, 100) << m.kos;
   mouse(T::MouseUp, {hand, 600});
 
   // The results page: presses in its first 0.3 s do nothing, then BACK goes to the map.
   click(UI::BACK.center());
-  EXPECT_EQ(root->state, "end");
+  EXPECT_EQ(root->state, Screen::END);
   frames(20);
   click(UI::BACK.center());
-  ASSERT_EQ(root->state, "map");
+  ASSERT_EQ(root->state, Screen::MAP);
   int stars = root->record_level(1);
   EXPECT_GE(stars, 1);
   EXPECT_EQ(stars, root->gained);

@@ -26,7 +26,7 @@ class EffectsTest : public ::testing::Test {
     ASSERT_FALSE(err) << *err;
     root->muted = false;
     root->start(0);
-    root->state = "live";
+    root->state = Screen::LIVE;
   }
   void TearDown() override {
     root.reset();
@@ -100,12 +100,12 @@ TEST_F(EffectsTest, TheThrottleRunsOnTheGameClockAndMutingRecordsNothing) {
   // Two stacks in one step give one chime; two hits on the shields 0.3 s apart give two.
   root->clock += 1;
   before = root->pick;
-  drain({{"stack", {0, 0.5f}, int64_t(2)}, {"stack", {0, 0.5f}, int64_t(3)}});
+  drain({{EventKind::STACK, {0, 0.5f}, int64_t(2)}, {EventKind::STACK, {0, 0.5f}, int64_t(3)}});
   EXPECT_EQ(root->pick, (before + 1) % 16);
   before = root->pick;
-  drain({{"ouch", {0, 0}, std::string("痛")}});
+  drain({{EventKind::OUCH, {0, 0}, std::string("痛")}});
   root->clock += 0.3;
-  drain({{"ouch", {0, 0}, std::string("痛")}});
+  drain({{EventKind::OUCH, {0, 0}, std::string("痛")}});
   EXPECT_EQ(root->pick, (before + 2) % 16);
   EXPECT_DOUBLE_EQ(root->hit_flash, 0.4);
 }
@@ -131,37 +131,37 @@ TEST_F(EffectsTest, TheParticleListKeepsTheNewest216) {
 TEST_F(EffectsTest, EventsBecomeParticlesAndNotices) {
   root->feedback.clear();
   Pcg32 model_rng = root->race->rng;
-  drain({{"hit", {0.2f, 0.4f}, 0.5}});
+  drain({{EventKind::HIT, {0.2f, 0.4f}, 0.5}});
   ASSERT_TRUE(last("burst"));
   EXPECT_DOUBLE_EQ(last("burst")->r, 89);
-  drain({{"hit", {0.2f, 0.4f}, 0.2}});
+  drain({{EventKind::HIT, {0.2f, 0.4f}, 0.2}});
   EXPECT_NEAR(last("burst")->r, 36, 1e-9);
   Vec2 at = root->project({0.2f, 0.4f}) - Vec2{0, 18};
   EXPECT_EQ(last("burst")->at, at);
 
   size_t n = root->feedback.size();
   root->race->kos = 7;
-  drain({{"pop", {0, 0.5f}, true}});  // the boss: no spark
+  drain({{EventKind::POP, {0, 0.5f}, true}});  // the boss: no spark
   EXPECT_EQ(root->feedback.size(), n);
-  drain({{"pop", {0, 0.5f}, false}});
+  drain({{EventKind::POP, {0, 0.5f}, false}});
   ASSERT_EQ(root->feedback.size(), n + 1);
   EXPECT_NEAR(last("spark")->r, 23 * Style::size_at(0.5f), 1e-5);
 
-  drain({{"break", {0, 0.3f}, std::string("case")}});
+  drain({{EventKind::BREAK, {0, 0.3f}, std::string("case")}});
   int shards = 0;
   for (const Particle& p : root->feedback) shards += p.type == "shard";
   EXPECT_EQ(shards, 15);
   EXPECT_EQ(root->race->rng.next_u32(), model_rng.next_u32());  // effects never draw from the model
 
-  drain({{"fire", {0, 0.04f}, 0.4}});
+  drain({{EventKind::FIRE, {0, 0.04f}, 0.4}});
   EXPECT_DOUBLE_EQ(root->swat, 0.4);
   EXPECT_TRUE(root->fly_sound);
-  drain({{"wave", {0, 0}, int64_t(5)}});
+  drain({{EventKind::WAVE, {0, 0}, int64_t(5)}});
   EXPECT_EQ(root->notice, "最后一波   守住！");
   EXPECT_EQ(root->notice_color, Style::RED);
-  drain({{"boss", {0, 0.85f}, std::string("岩壳王")}});
+  drain({{EventKind::BOSS, {0, 0.85f}, std::string("岩壳王")}});
   EXPECT_EQ(root->notice, "岩壳王   出没！");
-  drain({{"freed", {0.3f, 0.5f}, std::string("阿栗")}});
+  drain({{EventKind::FREED, {0.3f, 0.5f}, std::string("阿栗")}});
   EXPECT_EQ(root->notice, "阿栗已登船，暴走充能！");
   EXPECT_DOUBLE_EQ(root->recovering, 2.0);
   EXPECT_TRUE(root->race->events.empty());

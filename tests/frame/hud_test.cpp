@@ -78,7 +78,7 @@ bool has_han(const std::string& s) {
 }
 
 TEST_F(HudTest, TheTitlesStartTabFollowsTheCampaign) {
-  ASSERT_EQ(root->state, "title");
+  ASSERT_EQ(root->state, Screen::TITLE);
   EXPECT_TRUE(drew("出发去月球"));
   (*root->save_data)["seen"] = true;
   EXPECT_TRUE(drew("继续营救   ·   第 01 站"));
@@ -88,7 +88,7 @@ TEST_F(HudTest, TheTitlesStartTabFollowsTheCampaign) {
 }
 
 TEST_F(HudTest, TheSoundButtonShowsTheMuteOnEveryPage) {
-  for (const char* s : {"title", "map", "distress"}) {
+  for (Screen s : {Screen::TITLE, Screen::MAP, Screen::DISTRESS}) {
     root->state = s;
     root->muted = true;
     EXPECT_TRUE(drew("静音")) << s;
@@ -139,7 +139,7 @@ TEST_F(HudTest, StationFivesInspectionCardWinsOverItsSpecialNight) {
 
 // The stand-in options and castle pages still show the way back by touch.
 TEST_F(HudTest, StandInPagesShowABackButton) {
-  for (auto [s, title] : {std::pair{"options", "返回"}, std::pair{"castle", "选关"}}) {
+  for (auto [s, title] : {std::pair{Screen::OPTIONS, "返回"}, std::pair{Screen::CASTLE, "选关"}}) {
     root->state = s;
     EXPECT_TRUE(drew(title)) << s;
     bool button = false;
@@ -174,7 +174,7 @@ TEST_F(HudTest, EveryPageTextIsTranslated) {
   // What the title and every station's map page draw, per language.
   auto pages = [&] {
     std::vector<std::set<std::string>> out;
-    root->state = "title";
+    root->state = Screen::TITLE;
     for (bool seen : {false, true}) {
       (*root->save_data)["seen"] = seen;
       auto t = texts();
@@ -216,7 +216,7 @@ std::vector<std::set<std::string>> night_pages(Quorvane& h, const std::function<
   h.start(0);
   page();  // ready
   Trial& m = *h.race;
-  h.state = "live";
+  h.state = Screen::LIVE;
   m.t = 2.5;
   page();
   m.t = 30;
@@ -228,7 +228,7 @@ std::vector<std::set<std::string>> night_pages(Quorvane& h, const std::function<
   m.boost = 0;
   m.energy = m.rage_max();
   page();
-  h.state = "draft";
+  h.state = Screen::DRAFT;
   h.module_time = 1;
   m.draft = {0, 1, 2};
   page();
@@ -243,13 +243,13 @@ std::vector<std::set<std::string>> night_pages(Quorvane& h, const std::function<
   m.extra->offers = {"pay", "rush", "finish"};
   page();
   m.extra->offers.clear();
-  h.state = "live";
+  h.state = Screen::LIVE;
   h.freeze();
   page();  // pause
   h.freeze();
   for (const char* result : {"win", "breach", "lost", "timeout"}) {
     h.start(0);
-    h.state = "live";
+    h.state = Screen::LIVE;
     h.race->result = result;
     h.race->saved = std::string(result) == "win";
     h.finish();
@@ -298,7 +298,7 @@ TEST_F(HudTest, TheResultsPageNamesEachWayANightEnds) {
     for (const Case& c : cases) {
       root->daily.active = false;
       root->start(0);
-      root->state = "live";
+      root->state = Screen::LIVE;
       if (c.daily_pause) {
         root->daily.active = true;
         root->freeze();
@@ -343,7 +343,7 @@ TEST_F(HudTest, TheNightModBoardSummaryAndBadges) {
   double force = jnum(jget(Overtime::config(), "duo"), "force", 1);
   std::string duo_line = "联动额外增加 " + std::to_string(int(std::lround((force - 1) * 100))) + "% 伤害";
 
-  h.state = "draft";
+  h.state = Screen::DRAFT;
   h.module_time = 1;
   ex.offers = {"jumbo", "split", "vortex"};
   EXPECT_TRUE(drew("本夜有效   ·   不消耗材料"));
@@ -368,7 +368,7 @@ TEST_F(HudTest, TheNightModBoardSummaryAndBadges) {
   };
   ex.offers.clear();
   ex.chosen = {"jumbo", "pay", "finish"};
-  h.state = "live";
+  h.state = Screen::LIVE;
   m.result = "breach";
   h.finish();
   EXPECT_EQ(summary_discs(), (std::vector<float>{220, 270, 320}));
@@ -387,7 +387,7 @@ TEST_F(HudTest, TheNightModBoardSummaryAndBadges) {
     return n;
   };
   h.start(0);
-  h.state = "live";
+  h.state = Screen::LIVE;
   h.race->extra->chosen = {"rush", "temper"};
   EXPECT_EQ(badges(), 2);
   h.race->danger = 1;

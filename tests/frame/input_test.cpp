@@ -1,6 +1,3 @@
-#include <SDL2/SDL_keycode.h>
-#include <SDL2/SDL_mouse.h>
-#include <SDL2/SDL_scancode.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -19,28 +16,28 @@ class InputTest : public test::RootFixture {
  protected:
 
   // Puts the root into a state the way the game gets there.
-  void enter(const std::string& s) {
+  void enter(Screen s) {
     Quorvane& h = *root;
-    if (s == "ready" || s == "live" || s == "pause" || s == "draft" || s == "end") {
+    if (s == Screen::READY || s == Screen::LIVE || s == Screen::PAUSE || s == Screen::DRAFT || s == Screen::END) {
       h.start(0);
-      ASSERT_EQ(h.state, "ready");
-      if (s != "ready") h.state = "live";
-      if (s == "pause") h.freeze();
-      if (s == "draft") {
-        h.state = "draft";
+      ASSERT_EQ(h.state, Screen::READY);
+      if (s != Screen::READY) h.state = Screen::LIVE;
+      if (s == Screen::PAUSE) h.freeze();
+      if (s == Screen::DRAFT) {
+        h.state = Screen::DRAFT;
         h.module_time = 1;
       }
-      if (s == "end") {
+      if (s == Screen::END) {
         h.finish();
         h.results_clock = 0.4;
       }
       return;
     }
-    if (s == "map") return h.home();
-    if (s == "castle") return h.castle_view();
-    if (s == "base") return h.base_view();
-    if (s == "bench") return h.workbench();
-    if (s == "opening" || s == "finale") return h.roll_story(s == "finale");
+    if (s == Screen::MAP) return h.home();
+    if (s == Screen::CASTLE) return h.castle_view();
+    if (s == Screen::BASE) return h.base_view();
+    if (s == Screen::BENCH) return h.workbench();
+    if (s == Screen::OPENING || s == Screen::FINALE) return h.roll_story(s == Screen::FINALE);
     h.state = s;
   }
 
@@ -58,77 +55,77 @@ class InputTest : public test::RootFixture {
 enum class Act { Press, Space, Back };
 
 struct Case {
-  const char* from;
+  Screen from;
   Act act;
   Vec2 at;
-  const char* to;
+  Screen to;
 };
 
 const Vec2 NONE{};
 
 TEST_F(InputTest, EveryStateRoutesPressesSpaceAndBack) {
   const Case cases[] = {
-      {"title", Act::Press, UI::SETTINGS.center(), "options"},
-      {"title", Act::Press, UI::GO.center(), "distress"},  // no film seen: the rescue opening first
-      {"title", Act::Press, UI::THEATER.center(), "vignette"},
-      {"title", Act::Press, UI::TITLE_REPLAY.center(), "intro"},
-      {"title", Act::Space, NONE, "distress"},
-      {"options", Act::Back, NONE, "title"},
-      {"options", Act::Press, UI::RETURN.center(), "title"},  // the stand-in page's back button
-      {"options", Act::Space, NONE, "options"},
-      {"map", Act::Press, UI::RETURN.center(), "title"},
-      {"map", Act::Press, UI::HOME_BASE.center(), "castle"},
-      {"map", Act::Press, UI::RECIPES.center(), "recipes"},
-      {"map", Act::Press, UI::DIARY.center(), "album"},
-      {"map", Act::Press, UI::GO.center(), "vignette"},  // station 1's scene comes before its first day
-      {"map", Act::Space, NONE, "vignette"},
-      {"map", Act::Back, NONE, "title"},
-      {"runner", Act::Press, UI::RETURN.center(), "map"},
-      {"runner", Act::Back, NONE, "map"},
-      {"runner", Act::Space, NONE, "runner"},
-      {"recipes", Act::Press, UI::RETURN.center(), "map"},
-      {"recipes", Act::Press, UI::GO.center(), "vignette"},
-      {"recipes", Act::Space, NONE, "map"},
-      {"recipes", Act::Back, NONE, "map"},
-      {"album", Act::Press, UI::RETURN.center(), "map"},
-      {"album", Act::Press, UI::REPLAY.center(), "opening"},
-      {"album", Act::Press, UI::GO.center(), "map"},
-      {"album", Act::Space, NONE, "map"},
-      {"album", Act::Back, NONE, "map"},
-      {"logbook", Act::Press, UI::RETURN.center(), "album"},
-      {"logbook", Act::Back, NONE, "album"},
-      {"logbook", Act::Space, NONE, "logbook"},
-      {"castle", Act::Space, NONE, "vignette"},  // leave_castle goes on to the station
-      {"castle", Act::Back, NONE, "map"},
-      {"castle", Act::Press, UI::RETURN.center(), "map"},
-      {"base", Act::Space, NONE, "bench"},
-      {"base", Act::Back, NONE, "castle"},
-      {"distress", Act::Space, NONE, "distress"},
-      {"distress", Act::Back, NONE, "distress"},
-      {"opening", Act::Back, NONE, "opening"},
-      {"finale", Act::Space, NONE, "finale"},
-      {"vignette", Act::Back, NONE, "vignette"},
-      {"intro", Act::Back, NONE, "intro"},
-      {"bench", Act::Space, NONE, "ready"},
-      {"bench", Act::Back, NONE, "map"},
-      {"ready", Act::Press, UI::PAUSE.center(), "pause"},
-      {"ready", Act::Back, NONE, "pause"},
-      {"ready", Act::Space, NONE, "ready"},
-      {"live", Act::Press, UI::PAUSE.center(), "pause"},
-      {"live", Act::Back, NONE, "pause"},
-      {"draft", Act::Back, NONE, "draft"},  // the pick must be made
-      {"draft", Act::Space, NONE, "draft"},
-      {"draft", Act::Press, UI::option_area(0).center(), "live"},
-      {"pause", Act::Space, NONE, "live"},
-      {"pause", Act::Back, NONE, "live"},
-      {"pause", Act::Press, UI::TOP.center(), "live"},
-      {"pause", Act::Press, UI::NEXT.center(), "ready"},
-      {"pause", Act::Press, UI::BACK.center(), "map"},
-      {"end", Act::Press, UI::TOP.center(), "ready"},  // a loss retries
-      {"end", Act::Press, UI::NEXT.center(), "bench"},
-      {"end", Act::Press, UI::BACK.center(), "map"},
-      {"end", Act::Space, NONE, "ready"},
-      {"end", Act::Back, NONE, "map"},
+      {Screen::TITLE, Act::Press, UI::SETTINGS.center(), Screen::OPTIONS},
+      {Screen::TITLE, Act::Press, UI::GO.center(), Screen::DISTRESS},  // no film seen: the rescue opening first
+      {Screen::TITLE, Act::Press, UI::THEATER.center(), Screen::VIGNETTE},
+      {Screen::TITLE, Act::Press, UI::TITLE_REPLAY.center(), Screen::INTRO},
+      {Screen::TITLE, Act::Space, NONE, Screen::DISTRESS},
+      {Screen::OPTIONS, Act::Back, NONE, Screen::TITLE},
+      {Screen::OPTIONS, Act::Press, UI::RETURN.center(), Screen::TITLE},  // the stand-in page's back button
+      {Screen::OPTIONS, Act::Space, NONE, Screen::OPTIONS},
+      {Screen::MAP, Act::Press, UI::RETURN.center(), Screen::TITLE},
+      {Screen::MAP, Act::Press, UI::HOME_BASE.center(), Screen::CASTLE},
+      {Screen::MAP, Act::Press, UI::RECIPES.center(), Screen::RECIPES},
+      {Screen::MAP, Act::Press, UI::DIARY.center(), Screen::ALBUM},
+      {Screen::MAP, Act::Press, UI::GO.center(), Screen::VIGNETTE},  // station 1's scene comes before its first day
+      {Screen::MAP, Act::Space, NONE, Screen::VIGNETTE},
+      {Screen::MAP, Act::Back, NONE, Screen::TITLE},
+      {Screen::RUNNER, Act::Press, UI::RETURN.center(), Screen::MAP},
+      {Screen::RUNNER, Act::Back, NONE, Screen::MAP},
+      {Screen::RUNNER, Act::Space, NONE, Screen::RUNNER},
+      {Screen::RECIPES, Act::Press, UI::RETURN.center(), Screen::MAP},
+      {Screen::RECIPES, Act::Press, UI::GO.center(), Screen::VIGNETTE},
+      {Screen::RECIPES, Act::Space, NONE, Screen::MAP},
+      {Screen::RECIPES, Act::Back, NONE, Screen::MAP},
+      {Screen::ALBUM, Act::Press, UI::RETURN.center(), Screen::MAP},
+      {Screen::ALBUM, Act::Press, UI::REPLAY.center(), Screen::OPENING},
+      {Screen::ALBUM, Act::Press, UI::GO.center(), Screen::MAP},
+      {Screen::ALBUM, Act::Space, NONE, Screen::MAP},
+      {Screen::ALBUM, Act::Back, NONE, Screen::MAP},
+      {Screen::LOGBOOK, Act::Press, UI::RETURN.center(), Screen::ALBUM},
+      {Screen::LOGBOOK, Act::Back, NONE, Screen::ALBUM},
+      {Screen::LOGBOOK, Act::Space, NONE, Screen::LOGBOOK},
+      {Screen::CASTLE, Act::Space, NONE, Screen::VIGNETTE},  // leave_castle goes on to the station
+      {Screen::CASTLE, Act::Back, NONE, Screen::MAP},
+      {Screen::CASTLE, Act::Press, UI::RETURN.center(), Screen::MAP},
+      {Screen::BASE, Act::Space, NONE, Screen::BENCH},
+      {Screen::BASE, Act::Back, NONE, Screen::CASTLE},
+      {Screen::DISTRESS, Act::Space, NONE, Screen::DISTRESS},
+      {Screen::DISTRESS, Act::Back, NONE, Screen::DISTRESS},
+      {Screen::OPENING, Act::Back, NONE, Screen::OPENING},
+      {Screen::FINALE, Act::Space, NONE, Screen::FINALE},
+      {Screen::VIGNETTE, Act::Back, NONE, Screen::VIGNETTE},
+      {Screen::INTRO, Act::Back, NONE, Screen::INTRO},
+      {Screen::BENCH, Act::Space, NONE, Screen::READY},
+      {Screen::BENCH, Act::Back, NONE, Screen::MAP},
+      {Screen::READY, Act::Press, UI::PAUSE.center(), Screen::PAUSE},
+      {Screen::READY, Act::Back, NONE, Screen::PAUSE},
+      {Screen::READY, Act::Space, NONE, Screen::READY},
+      {Screen::LIVE, Act::Press, UI::PAUSE.center(), Screen::PAUSE},
+      {Screen::LIVE, Act::Back, NONE, Screen::PAUSE},
+      {Screen::DRAFT, Act::Back, NONE, Screen::DRAFT},  // the pick must be made
+      {Screen::DRAFT, Act::Space, NONE, Screen::DRAFT},
+      {Screen::DRAFT, Act::Press, UI::option_area(0).center(), Screen::LIVE},
+      {Screen::PAUSE, Act::Space, NONE, Screen::LIVE},
+      {Screen::PAUSE, Act::Back, NONE, Screen::LIVE},
+      {Screen::PAUSE, Act::Press, UI::TOP.center(), Screen::LIVE},
+      {Screen::PAUSE, Act::Press, UI::NEXT.center(), Screen::READY},
+      {Screen::PAUSE, Act::Press, UI::BACK.center(), Screen::MAP},
+      {Screen::END, Act::Press, UI::TOP.center(), Screen::READY},  // a loss retries
+      {Screen::END, Act::Press, UI::NEXT.center(), Screen::BENCH},
+      {Screen::END, Act::Press, UI::BACK.center(), Screen::MAP},
+      {Screen::END, Act::Space, NONE, Screen::READY},
+      {Screen::END, Act::Back, NONE, Screen::MAP},
   };
   for (const Case& c : cases) {
     // One root for the table: reset what the previous case may have changed.
@@ -138,17 +135,20 @@ TEST_F(InputTest, EveryStateRoutesPressesSpaceAndBack) {
     root->select_level(1);
     enter(c.from);
     ASSERT_EQ(root->state, c.from);
-    std::string what = std::string(c.from) + (c.act == Act::Press ? " press" : c.act == Act::Space ? " space" : " back");
+    std::string what = std::string(name_of(c.from)) + (c.act == Act::Press   ? " press"
+                                                       : c.act == Act::Space ? " space"
+                                                                             : " back");
     if (c.act == Act::Press) root->press(c.at, 0);
-    if (c.act == Act::Space) root->key_press(SDLK_SPACE);
+    if (c.act == Act::Space) root->key_press(Key::SPACE);
     if (c.act == Act::Back) root->back_action();
     EXPECT_EQ(root->state, c.to) << what << " at " << c.at.x << "," << c.at.y;
   }
 }
 
 TEST_F(InputTest, SoundIsTestedFirstExceptOnTheNightTheCastleAndTheScenes) {
-  for (const char* s : {"title", "options", "map", "runner", "recipes", "album", "logbook", "daily", "base",
-                        "distress", "opening", "finale", "market", "bench", "draft", "pause", "end"}) {
+  for (Screen s : {Screen::TITLE, Screen::OPTIONS, Screen::MAP, Screen::RUNNER, Screen::RECIPES, Screen::ALBUM,
+                   Screen::LOGBOOK, Screen::DAILY, Screen::BASE, Screen::DISTRESS, Screen::OPENING, Screen::FINALE,
+                   Screen::MARKET, Screen::BENCH, Screen::DRAFT, Screen::PAUSE, Screen::END}) {
     root->muted = false;
     enter(s);
     root->press(UI::SOUND.center(), 0);
@@ -156,7 +156,7 @@ TEST_F(InputTest, SoundIsTestedFirstExceptOnTheNightTheCastleAndTheScenes) {
     EXPECT_EQ(root->state, s);
   }
   // SOUND overlaps FAST and PAUSE; on the night they win.
-  for (const char* s : {"intro", "vignette", "ready", "live", "castle"}) {
+  for (Screen s : {Screen::INTRO, Screen::VIGNETTE, Screen::READY, Screen::LIVE, Screen::CASTLE}) {
     root->muted = false;
     enter(s);
     root->press({430, 40}, 0);
@@ -165,7 +165,7 @@ TEST_F(InputTest, SoundIsTestedFirstExceptOnTheNightTheCastleAndTheScenes) {
 }
 
 TEST_F(InputTest, TheMapButtonsAndTheGoRow) {
-  enter("map");
+  enter(Screen::MAP);
   root->press(UI::FORWARD.center(), 0);
   EXPECT_EQ(root->level, 2);
   root->press(UI::PREV.center(), 0);
@@ -177,14 +177,14 @@ TEST_F(InputTest, TheMapButtonsAndTheGoRow) {
   root->press(UI::RANK.center(), 0);
   EXPECT_EQ(root->difficulty, 1);
   EXPECT_EQ(jint(root->selected, "level"), root->level);  // re-planned
-  root->key_press(SDLK_RIGHT);
+  root->key_press(Key::RIGHT);
   EXPECT_EQ(root->level, 2);
 
   // Without the second runner its corner of the go row is GO; the half-open edge at x 164 too.
   ASSERT_FALSE(root->ali_available());
   root->select_level(1);
   root->press({100, 850}, 0);
-  EXPECT_EQ(root->state, "vignette");
+  EXPECT_EQ(root->state, Screen::VIGNETTE);
 }
 
 TEST_F(InputTest, TheRunnerButtonLiesInsideGo) {
@@ -195,14 +195,19 @@ TEST_F(InputTest, TheRunnerButtonLiesInsideGo) {
   root->town.lv = root->town.require[0];
   root->reload_map();
   ASSERT_TRUE(root->ali_available());
-  struct { Vec2 at; const char* to; } cases[] = {
-      {{100, 850}, "runner"}, {{163.9f, 850}, "runner"}, {{164, 850}, "bench"}, {{170, 850}, "bench"}};
+  struct {
+    Vec2 at;
+    Screen to;
+  } cases[] = {{{100, 850}, Screen::RUNNER},
+               {{163.9f, 850}, Screen::RUNNER},
+               {{164, 850}, Screen::BENCH},
+               {{170, 850}, Screen::BENCH}};
   (*root->save_data)["station1_intro"] = true;
   for (auto c : cases) {
-    enter("map");
+    enter(Screen::MAP);
     root->select_level(root->next_main);
     root->press(c.at, 0);
-    EXPECT_TRUE(root->state == c.to || (std::string(c.to) == "bench" && root->state == "market"))
+    EXPECT_TRUE(root->state == c.to || (c.to == Screen::BENCH && root->state == Screen::MARKET))
         << c.at.x << " -> " << root->state;
   }
 }
@@ -211,63 +216,63 @@ TEST_F(InputTest, TheStampStripWinsOverTheLowerChapterRows) {
   const json& story = jget(root->book, "story");
   ASSERT_GE(story.size(), 8u);
   ASSERT_TRUE(UI::chapter_area(7).has_point({100, 650}));
-  enter("album");
+  enter(Screen::ALBUM);
   root->press({100, 650}, 0);
-  EXPECT_EQ(root->state, "logbook");
+  EXPECT_EQ(root->state, Screen::LOGBOOK);
 
-  enter("album");
+  enter(Screen::ALBUM);
   root->press({100, 617}, 0);  // chapter 7's row above the strip
-  EXPECT_EQ(root->state, "map");
+  EXPECT_EQ(root->state, Screen::MAP);
   EXPECT_EQ(root->level, to_int(story[7]));
 
-  enter("album");
+  enter(Screen::ALBUM);
   root->press(UI::chapter_area(1).center(), 0);
   EXPECT_EQ(root->level, to_int(story[1]));
 }
 
 TEST_F(InputTest, ResultsIgnoreEarlyPressesAndKeysActOnlyWhereTheyBelong) {
-  enter("end");
+  enter(Screen::END);
   root->results_clock = 0.2;
   root->press(UI::TOP.center(), 0);
-  EXPECT_EQ(root->state, "end");
+  EXPECT_EQ(root->state, Screen::END);
   root->results_clock = 0.4;
-  root->key_press(SDLK_p);
-  EXPECT_EQ(root->state, "end");  // P on the results does nothing
-  root->key_press(SDLK_r);
-  EXPECT_EQ(root->state, "ready");
+  root->key_press(Key::P);
+  EXPECT_EQ(root->state, Screen::END);  // P on the results does nothing
+  root->key_press(Key::R);
+  EXPECT_EQ(root->state, Screen::READY);
 
   // A pause during the run-in returns to the run-in.
   root->freeze();
-  EXPECT_EQ(root->state, "pause");
-  EXPECT_EQ(root->before, "ready");
-  root->key_press(SDLK_p);
-  EXPECT_EQ(root->state, "ready");
+  EXPECT_EQ(root->state, Screen::PAUSE);
+  EXPECT_EQ(root->before, Screen::READY);
+  root->key_press(Key::P);
+  EXPECT_EQ(root->state, Screen::READY);
 
-  root->state = "live";
+  root->state = Screen::LIVE;
   int rate = root->night_rate;
-  root->key_press(SDLK_f);
+  root->key_press(Key::F);
   EXPECT_NE(root->night_rate, rate);
-  root->key_press(SDLK_m);
+  root->key_press(Key::M);
   EXPECT_TRUE(root->muted);
-  root->key_press(SDLK_ESCAPE);
-  EXPECT_EQ(root->state, "pause");
+  root->key_press(Key::ESCAPE);
+  EXPECT_EQ(root->state, Screen::PAUSE);
 }
 
 TEST_F(InputTest, ADailyRunsResultsBelongToTheDaily) {
-  enter("end");
+  enter(Screen::END);
   root->daily.active = true;
   root->back_action();
-  EXPECT_EQ(root->state, "end");  // the daily's screen opens (its own state change)
+  EXPECT_EQ(root->state, Screen::END);  // the daily's screen opens (its own state change)
   root->press(UI::NEXT.center(), 0);
-  EXPECT_EQ(root->state, "end");  // another daily run, never a campaign retry
-  root->key_press(SDLK_r);
-  EXPECT_EQ(root->state, "end");
+  EXPECT_EQ(root->state, Screen::END);  // another daily run, never a campaign retry
+  root->key_press(Key::R);
+  EXPECT_EQ(root->state, Screen::END);
   root->press(UI::BACK.center(), 0);
-  EXPECT_EQ(root->state, "map");
+  EXPECT_EQ(root->state, Screen::MAP);
 }
 
 TEST_F(InputTest, OneFingerSteersWhileOthersCanStillPressTheButtons) {
-  enter("live");
+  enter(Screen::LIVE);
   Quorvane& h = *root;
   h.press({480, 600}, 0);
   EXPECT_EQ(h.control, 0);
@@ -287,48 +292,48 @@ TEST_F(InputTest, OneFingerSteersWhileOthersCanStillPressTheButtons) {
   EXPECT_EQ(h.control, 0);
   EXPECT_NEAR(h.race->aim, 0, 1e-9);
   h.press(UI::PAUSE.center(), 1);
-  EXPECT_EQ(h.state, "pause");
+  EXPECT_EQ(h.state, Screen::PAUSE);
   EXPECT_EQ(h.control, -1);  // pausing drops the drag
 }
 
 TEST_F(InputTest, TheMouseIsFinger99AndMotionAloneSteersNothing) {
   root->playback = false;
-  enter("live");
+  enter(Screen::LIVE);
   Quorvane& h = *root;
   h.race->aim = 0;
   event(InputEvent::Type::MouseMotion, {480, 600});
   EXPECT_EQ(h.race->aim, 0);
-  event(InputEvent::Type::MouseDown, {375, 600}, SDL_BUTTON_LEFT);
+  event(InputEvent::Type::MouseDown, {375, 600}, MOUSE_LEFT);
   EXPECT_EQ(h.control, Quorvane::MOUSE);
   EXPECT_NEAR(h.race->aim, 0.5, 1e-6);
   event(InputEvent::Type::MouseMotion, {165, 600});
   EXPECT_NEAR(h.race->aim, -0.5, 1e-6);
-  event(InputEvent::Type::MouseUp, {165, 600}, SDL_BUTTON_LEFT);
+  event(InputEvent::Type::MouseUp, {165, 600}, MOUSE_LEFT);
   EXPECT_EQ(h.control, -1);
   event(InputEvent::Type::MouseMotion, {375, 600});
   EXPECT_NEAR(h.race->aim, -0.5, 1e-6);
-  event(InputEvent::Type::MouseDown, {375, 600}, SDL_BUTTON_RIGHT);
+  event(InputEvent::Type::MouseDown, {375, 600}, MOUSE_RIGHT);
   EXPECT_EQ(h.control, -1);  // only the left button presses
 }
 
 TEST_F(InputTest, HeldKeysSteerAtTheirRateUntilTheEdge) {
   root->playback = false;
-  enter("live");
+  enter(Screen::LIVE);
   Quorvane& h = *root;
-  std::set<int> down;
-  h.key_held = [&](int code) { return down.count(code) > 0; };
+  std::set<Key> down;
+  h.key_held = [&](Key code) { return down.count(code) > 0; };
   struct Step {
-    std::set<int> keys;
+    std::set<Key> keys;
     double aim_before, aim_after;
   };
   const double step = 2.62 / 60;
   const Step steps[] = {
-      {{SDL_SCANCODE_D}, 0, step},
-      {{SDL_SCANCODE_RIGHT}, 0, step},
-      {{SDL_SCANCODE_A}, 0, -step},
-      {{SDL_SCANCODE_LEFT}, 0.5, 0.5 - step},
-      {{SDL_SCANCODE_A, SDL_SCANCODE_D}, 0.2, 0.2},  // both sides cancel
-      {{SDL_SCANCODE_D}, 0.9, 0.91},                 // the edge of the span
+      {{Key::D}, 0, step},
+      {{Key::RIGHT}, 0, step},
+      {{Key::A}, 0, -step},
+      {{Key::LEFT}, 0.5, 0.5 - step},
+      {{Key::A, Key::D}, 0.2, 0.2},  // both sides cancel
+      {{Key::D}, 0.9, 0.91},         // the edge of the span
       {{}, 0.3, 0.3},
   };
   for (const Step& s : steps) {
@@ -338,7 +343,7 @@ TEST_F(InputTest, HeldKeysSteerAtTheirRateUntilTheEdge) {
     EXPECT_NEAR(h.race->aim, s.aim_after, 1e-9) << "from " << s.aim_before;
   }
   h.playback = true;  // a recorded run steers only from its trace
-  down = {SDL_SCANCODE_D};
+  down = {Key::D};
   h.race->aim = 0;
   h.frame_tick(1.0 / 60);
   EXPECT_EQ(h.race->aim, 0);
@@ -347,7 +352,7 @@ TEST_F(InputTest, HeldKeysSteerAtTheirRateUntilTheEdge) {
 TEST_F(InputTest, WindowPixelsBecomeCanvasUnits) {
   root->playback = false;
   root->resize(1080, 1920);
-  enter("live");
+  enter(Screen::LIVE);
   event(InputEvent::Type::TouchDown, {750, 1200}, 3);  // canvas (375, 600)
   EXPECT_EQ(root->control, 3);
   EXPECT_NEAR(root->race->aim, 0.5, 1e-6);
@@ -357,49 +362,49 @@ TEST_F(InputTest, WindowPixelsBecomeCanvasUnits) {
 }
 
 TEST_F(InputTest, PlaybackIgnoresEveryEvent) {
-  enter("live");
+  enter(Screen::LIVE);
   event(InputEvent::Type::TouchDown, UI::PAUSE.center(), 0);
-  EXPECT_EQ(root->state, "live");
+  EXPECT_EQ(root->state, Screen::LIVE);
   InputEvent key;
   key.type = InputEvent::Type::KeyDown;
-  key.key = SDLK_ESCAPE;
+  key.key = Key::ESCAPE;
   root->input(key);
   event(InputEvent::Type::FocusLost, NONE);
-  EXPECT_EQ(root->state, "live");
+  EXPECT_EQ(root->state, Screen::LIVE);
 }
 
 TEST_F(InputTest, KeyRepeatsAndReleasesDoNothing) {
   root->playback = false;
-  enter("live");
+  enter(Screen::LIVE);
   InputEvent key;
   key.type = InputEvent::Type::KeyDown;
-  key.key = SDLK_p;
+  key.key = Key::P;
   key.repeat = true;
   root->input(key);
-  EXPECT_EQ(root->state, "live");
+  EXPECT_EQ(root->state, Screen::LIVE);
   key.type = InputEvent::Type::KeyUp;
   key.repeat = false;
   root->input(key);
-  EXPECT_EQ(root->state, "live");
+  EXPECT_EQ(root->state, Screen::LIVE);
   key.type = InputEvent::Type::KeyDown;
   root->input(key);
-  EXPECT_EQ(root->state, "pause");
+  EXPECT_EQ(root->state, Screen::PAUSE);
 }
 
 TEST_F(InputTest, LosingFocusPausesTheNightAndEndsEveryDrag) {
   root->playback = false;
-  enter("live");
+  enter(Screen::LIVE);
   root->press({300, 600}, 2);
   event(InputEvent::Type::FocusLost, NONE);
-  EXPECT_EQ(root->state, "pause");
+  EXPECT_EQ(root->state, Screen::PAUSE);
   EXPECT_EQ(root->control, -1);
   event(InputEvent::Type::FocusLost, NONE);
-  EXPECT_EQ(root->state, "pause");  // a second loss does not resume
+  EXPECT_EQ(root->state, Screen::PAUSE);  // a second loss does not resume
   event(InputEvent::Type::BackRequest, NONE);
-  EXPECT_EQ(root->state, "live");
+  EXPECT_EQ(root->state, Screen::LIVE);
 
   // On the map a lost drag settles on the station it had reached.
-  enter("map");
+  enter(Screen::MAP);
   Vec2 start = MoonGlobe::PLAYFIELD.center();
   root->press(start, 0);
   ASSERT_EQ(root->control, 0);
@@ -415,7 +420,7 @@ TEST_F(InputTest, LosingFocusPausesTheNightAndEndsEveryDrag) {
 }
 
 TEST_F(InputTest, AGlobeDragBelongsToItsFinger) {
-  enter("map");
+  enter(Screen::MAP);
   Vec2 start = MoonGlobe::PLAYFIELD.center();
   root->press(start, 1);
   root->press(start, 2);  // a second finger starts nothing
@@ -427,7 +432,7 @@ TEST_F(InputTest, AGlobeDragBelongsToItsFinger) {
   root->release(start, 1);  // a tap without a marker keeps the station
   EXPECT_EQ(root->control, -1);
   EXPECT_FALSE(root->globe->dragging);
-  EXPECT_EQ(root->state, "map");
+  EXPECT_EQ(root->state, Screen::MAP);
 }
 
 TEST_F(InputTest, BackOnTheTitleQuits) {

@@ -17,7 +17,7 @@ class LootTest : public test::RootFixture {
     RootFixture::SetUp();
     if (HasFatalFailure()) return;
     root->start(0);
-    root->state = "live";
+    root->state = Screen::LIVE;
     ASSERT_TRUE(root->race && root->race->extra);
   }
 
@@ -25,7 +25,7 @@ class LootTest : public test::RootFixture {
     root->race->events = std::move(events);
     root->effects();
   }
-  static Event pop(Vec2f where, bool boss = false) { return Event{"pop", where, boss}; }
+  static Event pop(Vec2f where, bool boss = false) { return Event{EventKind::POP, where, boss}; }
   size_t sparks() const {
     return size_t(std::count_if(root->feedback.begin(), root->feedback.end(),
                                 [](const Particle& p) { return p.type == "spark"; }));
@@ -89,7 +89,7 @@ TEST_F(LootTest, KillsDropLootOutsideTheDailyAndTheBossDropsNothing) {
 
 TEST_F(LootTest, TheTrucksAlloyJoinsTheShiftsMetal) {
   root->loot.metal = 2;
-  drain({Event{"truck_done", {0.6f, 0.13f}, int64_t(3)}});
+  drain({Event{EventKind::TRUCK_DONE, {0.6f, 0.13f}, int64_t(3)}});
   EXPECT_EQ(root->loot.metal, 5);
 }
 
@@ -98,7 +98,7 @@ TEST_F(LootTest, ALostNightStillBringsHalfItsLootHome) {
   root->loot.metal = 5;
   root->race->result = "breach";
   root->frame_tick(1.0 / 60.0);
-  ASSERT_EQ(root->state, "end");
+  ASSERT_EQ(root->state, Screen::END);
   double loss = jnum(root->town.rules, "loss", 0.5);
   EXPECT_EQ(root->town.receipt, std::make_pair(int64_t(21 * loss), int64_t(5 * loss)));
 }
@@ -121,11 +121,11 @@ TEST_F(LootTest, DropsFlyOnTheFieldAndTheCountersShowOutsideTheDaily) {
   root->loot.added[1] = 7;
   EXPECT_TRUE(hud_drew("+7"));
 
-  root->state = "ready";
+  root->state = Screen::READY;
   EXPECT_TRUE(hud_drew("4321"));
-  root->state = "pause";
+  root->state = Screen::PAUSE;
   EXPECT_FALSE(hud_drew("4321"));
-  root->state = "live";
+  root->state = Screen::LIVE;
   root->daily.active = true;
   EXPECT_FALSE(hud_drew("4321"));
   root->daily.active = false;

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "frame/locale_pack.h"
+#include "kit/locale_pack.h"
 #include "platform/files.h"
 #include "platform/os.h"
 #include "root_fixture.h"
@@ -32,7 +32,7 @@ class RootTestBase : public test::UserDirTest {
     root.stage = Plan::plan(*root.settings, root.route, 1, root.difficulty, {}, 0);
     root.race = std::make_shared<Trial>();
     root.race->setup(root.stage, 0, 0);
-    root.state = "live";
+    root.state = Screen::LIVE;
   }
 };
 
@@ -62,19 +62,19 @@ TEST_F(RootTest, GameSpeedFollowsStateStarsAndDaily) {
   auto root = started();
   root->night_rate = 3;
   root->level = 4;
-  root->state = "live";
+  root->state = Screen::LIVE;
   EXPECT_DOUBLE_EQ(root->speed(), 1.5);  // no stars yet: 2x needs a cleared station
   (*root->save_data)["stars_4"] = 2;
   EXPECT_DOUBLE_EQ(root->speed(), 2.0);
   root->daily.active = true;
   EXPECT_DOUBLE_EQ(root->speed(), 1.0);
   root->daily.active = false;
-  for (const char* s : {"ready", "map", "draft", "pause"}) {
+  for (Screen s : {Screen::READY, Screen::MAP, Screen::DRAFT, Screen::PAUSE}) {
     root->state = s;
     EXPECT_DOUBLE_EQ(root->speed(), 1.0) << s;
   }
   root->night_rate = 1;
-  root->state = "live";
+  root->state = Screen::LIVE;
   EXPECT_DOUBLE_EQ(root->speed(), 1.25);
 }
 
@@ -98,11 +98,11 @@ TEST_F(RootTest, PauseFreezesTheClockAndTheNight) {
   root->frame_tick(0.05);
   int64_t steps = root->race->tick_no;
   double clock = root->clock;
-  root->state = "pause";
+  root->state = Screen::PAUSE;
   root->frame_tick(0.05);
   EXPECT_EQ(root->race->tick_no, steps);
   EXPECT_DOUBLE_EQ(root->clock, clock);
-  for (const char* s : {"draft", "end"}) {
+  for (Screen s : {Screen::DRAFT, Screen::END}) {
     root->state = s;
     root->frame_tick(0.05);
     EXPECT_GT(root->clock, clock) << s;
@@ -117,10 +117,10 @@ TEST_F(RootTest, TheCorePickStopsTheFrameAndDropsTheBank) {
   ASSERT_GT(draft_at, 0);
   root->race->hp = 1 << 20;  // the idle heroine must outlast the walkers that get through
   // Run to just before the pick, then a long frame that crosses it.
-  while (root->race->t + 0.05 < draft_at && root->state == "live") root->frame_tick(1.0 / 60.0);
-  ASSERT_EQ(root->state, "live");
+  while (root->race->t + 0.05 < draft_at && root->state == Screen::LIVE) root->frame_tick(1.0 / 60.0);
+  ASSERT_EQ(root->state, Screen::LIVE);
   root->frame_tick(0.1);
-  EXPECT_EQ(root->state, "draft");
+  EXPECT_EQ(root->state, Screen::DRAFT);
   EXPECT_DOUBLE_EQ(root->bank, 0);
   EXPECT_GE(root->race->t, draft_at);
   EXPECT_LT(root->race->t, draft_at + 1.5 / 60);
@@ -137,7 +137,7 @@ TEST_F(RootTest, AResultEndsTheStepsAndFinishesInTheSameFrame) {
     ++frames;
   }
   ASSERT_FALSE(root->race->result.empty());
-  EXPECT_EQ(root->state, "end");
+  EXPECT_EQ(root->state, Screen::END);
   int64_t steps = root->race->tick_no;
   root->frame_tick(0.1);
   EXPECT_EQ(root->race->tick_no, steps);  // no step after the result
@@ -146,7 +146,7 @@ TEST_F(RootTest, AResultEndsTheStepsAndFinishesInTheSameFrame) {
 TEST_F(RootTest, TheRunInWalksToTheAim) {
   auto root = started();
   begin_night(*root);
-  root->state = "ready";
+  root->state = Screen::READY;
   root->ready_time = 0.5;
   root->race->lane = -0.5;
   root->race->aim = 0.5;
@@ -154,7 +154,7 @@ TEST_F(RootTest, TheRunInWalksToTheAim) {
   double step = 0.1 * jnum(jget(*root->settings, "quorvane"), "speed", 0);
   EXPECT_NEAR(root->race->lane, std::min(0.5, -0.5 + step), 1e-9);
   for (int i = 0; i < 5; ++i) root->frame_tick(0.1);
-  EXPECT_EQ(root->state, "live");
+  EXPECT_EQ(root->state, Screen::LIVE);
   EXPECT_EQ(root->race->tick_no, 0);  // the run-in never steps the model
 }
 
@@ -231,7 +231,7 @@ TEST_F(RootTest, PlaybackNeverReadsTheSave) {
   std::ofstream(files::user_path("rescue.json")) << R"({"language": "ja"})";
   auto root = started(true);
   EXPECT_FALSE(root->save_data->contains("language"));
-  EXPECT_EQ(root->state, "title");  // no intro film either
+  EXPECT_EQ(root->state, Screen::TITLE);  // no intro film either
   root->persist();
   std::ifstream in(files::user_path("rescue.json"));
   std::string text((std::istreambuf_iterator<char>(in)), {});
@@ -240,9 +240,9 @@ TEST_F(RootTest, PlaybackNeverReadsTheSave) {
 
 TEST_F(RootTest, TheStandInFilmNeverMarksTheFilmSeen) {
   auto root = started(false);
-  ASSERT_EQ(root->state, "intro");  // a first run starts the full film
+  ASSERT_EQ(root->state, Screen::INTRO);  // a first run starts the full film
   root->frame_tick(0.1);
-  EXPECT_EQ(root->state, "title");
+  EXPECT_EQ(root->state, Screen::TITLE);
   EXPECT_FALSE(root->save_data->contains("film_seen"));
   std::ifstream in(files::user_path("rescue.json"));
   std::string text((std::istreambuf_iterator<char>(in)), {});
@@ -402,7 +402,7 @@ class StoryTest : public RootTestBase {};
 
 TEST_F(StoryTest, FasterCyclesThroughTheRatesTheStationAllows) {
   auto root = started(false);
-  root->state = "live";
+  root->state = Screen::LIVE;
   root->level = 5;
   root->night_rate = 3;
   root->faster();  // no stars: 1x, 1.25x, 1.5x; index 3 wraps to 1x with the hint
@@ -416,12 +416,12 @@ TEST_F(StoryTest, FasterCyclesThroughTheRatesTheStationAllows) {
   }
   EXPECT_EQ(seen, (std::vector<int>{1, 2, 3, 0}));
   EXPECT_EQ(parse_json(*files::read_text(files::user_path("rescue.json")))["night_rate"], 0);
-  for (const char* s : {"ready", "pause"}) {
+  for (Screen s : {Screen::READY, Screen::PAUSE}) {
     root->state = s;
     root->faster();
     EXPECT_EQ(root->night_rate, 0) << s;
   }
-  root->state = "live";
+  root->state = Screen::LIVE;
   root->daily.active = true;
   root->faster();
   EXPECT_EQ(root->night_rate, 0);
@@ -437,8 +437,8 @@ TEST_F(StoryTest, ReelsRunFiveBeatsAndStoreTheirFlags) {
     ASSERT_GT(brief, 0);
     root->frame_tick(0.016);
     EXPECT_EQ(root->beat, 0);
-    while (root->state == (end ? "finale" : "opening")) root->frame_tick(0.1);
-    EXPECT_EQ(root->state, "map");
+    while (root->state == (end ? Screen::FINALE : Screen::OPENING)) root->frame_tick(0.1);
+    EXPECT_EQ(root->state, Screen::MAP);
     EXPECT_NEAR(root->story_clock, 5 * brief + 1.35, 0.11);
     json saved = parse_json(*files::read_text(files::user_path("rescue.json")));
     EXPECT_EQ(saved.value("seen", false), true);
@@ -448,7 +448,7 @@ TEST_F(StoryTest, ReelsRunFiveBeatsAndStoreTheirFlags) {
 
 TEST_F(StoryTest, TitleSceneDrawsFiveMonstersAndTheHeroine) {
   auto root = started();
-  ASSERT_EQ(root->state, "title");
+  ASSERT_EQ(root->state, Screen::TITLE);
   root->frame_tick(0.016);
   root->redraw();
   int meshes = 0;

@@ -35,9 +35,9 @@ TEST(Kills, ChainScoresAndTheBoss) {
   EXPECT_TRUE(m->cleared);
   EXPECT_EQ(m->boss_hint, "");
   ASSERT_EQ(m->events.size(), 2u);
-  EXPECT_EQ(m->events[0].kind, "pop");
+  EXPECT_EQ(m->events[0].kind, EventKind::POP);
   EXPECT_TRUE(std::get<bool>(m->events[0].data));
-  EXPECT_EQ(m->events[1].kind, "crown");
+  EXPECT_EQ(m->events[1].kind, EventKind::CROWN);
   m->hurt(boss, 1);  // a dead record takes nothing
   EXPECT_EQ(m->kos, 26);
 }
@@ -91,8 +91,8 @@ TEST(Burst, ClearsTheNearLaneAfterItsEventWithoutRefillingTheMeter) {
   EXPECT_FALSE(other->dead);
   EXPECT_FALSE(boss->dead);
   ASSERT_EQ(m->events.size(), 2u);
-  EXPECT_EQ(m->events[0].kind, "burst");
-  EXPECT_EQ(m->events[1].kind, "pop");
+  EXPECT_EQ(m->events[0].kind, EventKind::BURST);
+  EXPECT_EQ(m->events[1].kind, EventKind::POP);
   EXPECT_EQ(m->rounds(), 6);  // at least `angry` hammers while it runs
 }
 
@@ -123,8 +123,8 @@ TEST(Shields, TheAidKitFiresOnceAndGuardsAgainstQuakes) {
   EXPECT_EQ(m->invincible, 2.5);
   EXPECT_EQ(count(*m, "ouch"), 0);
   ASSERT_EQ(m->events.size(), 2u);
-  EXPECT_EQ(m->events[0].kind, "dodge");
-  EXPECT_EQ(std::get<std::string>(m->events[1].data), "急救包生效！护盾恢复至 3");
+  EXPECT_EQ(m->events[0].kind, EventKind::DODGE);
+  EXPECT_EQ(std::get<EventText>(m->events[1].data), "急救包生效！护盾恢复至 3");
   m->shot_cd = 99;
   while (m->quake == 0) m->tick(Trial::STEP);
   EXPECT_EQ(m->hp, 3);  // the quake came inside the kit's protection
@@ -158,7 +158,7 @@ TEST(Quakes, WarnThenHitThroughProtectionOrPayOnTheSafeLane) {
     EXPECT_EQ(m->warning, 0.0);
     if (lane < 0) {
       EXPECT_EQ(m->hp, 4);
-      EXPECT_EQ(std::get<std::string>(find(*m, "ouch")->data), "月震！护盾 -1");
+      EXPECT_EQ(std::get<EventText>(find(*m, "ouch")->data), "月震！护盾 -1");
     } else {
       EXPECT_EQ(m->hp, 5);
       EXPECT_EQ(m->energy, 10.0);
@@ -199,17 +199,17 @@ TEST(Props, CasesRaiseTheTierThenMendAShield) {
     EXPECT_TRUE(c->dead);
     EXPECT_EQ(m->tier, tier);
     ASSERT_EQ(m->events.size(), 3u);
-    EXPECT_EQ(std::get<std::string>(m->events[0].data), "case");
-    EXPECT_EQ(m->events[2].kind, "form");
+    EXPECT_EQ(std::get<EventText>(m->events[0].data), "case");
+    EXPECT_EQ(m->events[2].kind, EventKind::FORM);
   }
-  EXPECT_EQ(std::get<std::string>(m->events[1].data), "金锤   3 把齐发");
+  EXPECT_EQ(std::get<EventText>(m->events[1].data), "金锤   3 把齐发");
   m->hp = 5;
   m->energy = 0;
   m->events.clear();
   m->mine(m->block("case", -0.5, 0.8, 1, 1), 2);
   EXPECT_EQ(m->hp, 5);  // never beyond the rank's shields
   EXPECT_EQ(m->energy, 100.0 + 3);  // a fixed 100, then the award's per_loot
-  EXPECT_EQ(std::get<std::string>(find(*m, "loot")->data), "护盾修复 · 满能量");
+  EXPECT_EQ(std::get<EventText>(find(*m, "loot")->data), "护盾修复 · 满能量");
 }
 
 TEST(Props, BreakingTheRescuePodFreesTheCrewMember) {
@@ -221,7 +221,7 @@ TEST(Props, BreakingTheRescuePodFreesTheCrewMember) {
   m->mine(pod, 5);
   EXPECT_TRUE(m->saved);
   EXPECT_EQ(m->energy, 100.0);
-  EXPECT_EQ(std::get<std::string>(find(*m, "freed")->data), "阿栗");
+  EXPECT_EQ(std::get<EventText>(find(*m, "freed")->data), "阿栗");
   m->mine(pod, 5);  // a dead prop takes nothing
   EXPECT_EQ(count(*m, "break"), 1);
 }
@@ -239,7 +239,7 @@ TEST(ModulePick, InstallEachPerkAndTheRefusals) {
     m->hp = 2;
     m->install(c.index);
     EXPECT_EQ(m->perk, c.key);
-    EXPECT_EQ(m->events.back().kind, "mod");
+    EXPECT_EQ(m->events.back().kind, EventKind::MOD);
     EXPECT_EQ(m->chain_power, c.index == 0 ? 0.5 : 0.0);
     EXPECT_EQ(m->extra_return, c.index == 1 ? 2 : 0);
     EXPECT_EQ(m->hp, c.index == 2 ? 4 : 2);

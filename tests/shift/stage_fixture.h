@@ -143,15 +143,28 @@ inline WalkerPtr put(Trial& m, double x, double y, double hp = 10.0, int64_t uid
   return w;
 }
 
-inline int count(const Trial& m, const std::string& kind) {
+// An event kind written as its text in a test; a text that names no kind does
+// not build.
+struct Kind {
+  EventKind kind;
+  consteval Kind(const char* text) : kind(checked(text)) {}
+  constexpr Kind(EventKind k) : kind(k) {}
+  static consteval EventKind checked(const char* text) {
+    auto k = event_kind(text);
+    if (!k) throw "no such event kind";
+    return *k;
+  }
+};
+
+inline int count(const Trial& m, Kind kind) {
   int n = 0;
-  for (const Event& e : m.events) n += e.kind == kind;
+  for (const Event& e : m.events) n += e.kind == kind.kind;
   return n;
 }
 
-inline const Event* find(const Trial& m, const std::string& kind) {
+inline const Event* find(const Trial& m, Kind kind) {
   for (const Event& e : m.events)
-    if (e.kind == kind) return &e;
+    if (e.kind == kind.kind) return &e;
   return nullptr;
 }
 

@@ -1,8 +1,9 @@
 // Rows and their raider styles, gate rows, the boss's entry and the props pass.
-#include "shift/trial.h"
-
 #include <gtest/gtest.h>
 
+#include <optional>
+
+#include "shift/trial.h"
 #include "stage_fixture.h"
 
 using namespace qv;
@@ -110,7 +111,7 @@ TEST(GateRows, OneRowPerStepWithARescuePodOnItsListedRow) {
   EXPECT_EQ(m->target_pod, m->props[3]);
   const Event* sos = find(*m, "sos");
   ASSERT_TRUE(sos);
-  EXPECT_EQ(std::get<std::string>(sos->data), "阿栗");
+  EXPECT_EQ(std::get<EventText>(sos->data), "阿栗");
 
   m->tick(Trial::STEP);
   EXPECT_EQ(m->step, 3);
@@ -143,7 +144,7 @@ TEST(GateRows, TheBossClearsThePropsWithoutAMiss) {
   EXPECT_DOUBLE_EQ(b.hp, 500 * 2 * 2);  // toughness 2 and boss armour 2 on hard
   const Event* e = find(*m, "boss");
   ASSERT_TRUE(e);
-  EXPECT_EQ(std::get<std::string>(e->data), "测试王");
+  EXPECT_EQ(std::get<EventText>(e->data), "测试王");
   EXPECT_EQ(e->where.y, 0.85f);
   EXPECT_FALSE(m->active_prop());
 }
@@ -154,19 +155,19 @@ TEST(Props, ReachingTheLine) {
     double x;
     double lane;
     int64_t attempt;
-    const char* event;  // "" for none
+    std::optional<EventKind> event;  // none for none
     std::string message;
     int64_t hammers;
     double strength = 12.5;
   } cases[] = {
-      {"gate", 0.5, 0.5, 0, "split", "", 2 + 3},
-      {"gate", 0.5, -0.5, 0, "miss", "错过分裂门", 2},
-      {"case", 0.5, 0.5, 0, "miss", "差 13 点破箱", 2},
-      {"case", 0.5, 0.0, 0, "", "", 2},
-      {"case", -0.5, 0.5, 0, "", "", 2},
-      {"case", 0.5, 0.5, 0, "", "", 2, 0.0},  // no strength left: nothing was missed
-      {"rescue", 0.5, 0.5, 0, "miss", "金舱会再出现，换道砸锁", 2},
-      {"rescue", 0.5, 0.5, 1, "miss", "救援失败，结算时可重试", 2},
+      {"gate", 0.5, 0.5, 0, EventKind::SPLIT, "", 2 + 3},
+      {"gate", 0.5, -0.5, 0, EventKind::MISS, "错过分裂门", 2},
+      {"case", 0.5, 0.5, 0, EventKind::MISS, "差 13 点破箱", 2},
+      {"case", 0.5, 0.0, 0, std::nullopt, "", 2},
+      {"case", -0.5, 0.5, 0, std::nullopt, "", 2},
+      {"case", 0.5, 0.5, 0, std::nullopt, "", 2, 0.0},  // no strength left: nothing was missed
+      {"rescue", 0.5, 0.5, 0, EventKind::MISS, "金舱会再出现，换道砸锁", 2},
+      {"rescue", 0.5, 0.5, 1, EventKind::MISS, "救援失败，结算时可重试", 2},
   };
   for (const Case& c : cases) {
     auto m = bare();
@@ -177,11 +178,11 @@ TEST(Props, ReachingTheLine) {
     m->tick(Trial::STEP);
     EXPECT_TRUE(p->dead) << c.type;
     EXPECT_EQ(m->hammers, c.hammers) << c.type << " " << c.lane;
-    if (*c.event) {
-      const Event* e = find(*m, c.event);
-      ASSERT_TRUE(e) << c.type << " " << c.event;
+    if (c.event) {
+      const Event* e = find(*m, *c.event);
+      ASSERT_TRUE(e) << c.type << " " << *c.event;
       if (!c.message.empty()) {
-        EXPECT_EQ(std::get<std::string>(e->data), c.message);
+        EXPECT_EQ(std::get<EventText>(e->data), c.message);
       }
     } else {
       EXPECT_TRUE(m->events.empty()) << c.type << " " << c.lane;
@@ -198,9 +199,9 @@ TEST(Props, AGateOnHerLanePaysItsCurrentRewardAsAnAward) {
   m->block("gate", 0.5, 0.0605, 4, 2);
   m->tick(Trial::STEP);
   ASSERT_EQ(m->events.size(), 2u);
-  EXPECT_EQ(m->events[0].kind, "loot");
-  EXPECT_EQ(std::get<std::string>(m->events[0].data), "飞锤 +2   每轮 4 把");
-  EXPECT_EQ(m->events[1].kind, "split");
+  EXPECT_EQ(m->events[0].kind, EventKind::LOOT);
+  EXPECT_EQ(std::get<EventText>(m->events[0].data), "飞锤 +2   每轮 4 把");
+  EXPECT_EQ(m->events[1].kind, EventKind::SPLIT);
   EXPECT_EQ(std::get<int64_t>(m->events[1].data), 2);
   EXPECT_EQ(m->points, 100);
 }

@@ -14,12 +14,18 @@ void go(Quorvane& root) {
   (*root.save_data)["station1_intro"] = true;
   root.home();
   root.map_action();
-  for (int i = 0; i < 3 && root.state != "ready"; ++i) root.frame_tick(1.0 / 60.0);
-  while (root.state == "ready") root.frame_tick(1.0 / 60.0);
+  // GO opens the day's market first; these scenarios are about the night, so they
+  // leave the market at once and launch from the bench without a crafted hammer.
+  if (root.state == Screen::MARKET) {
+    root.market.leave();
+    root.start(0);
+  }
+  for (int i = 0; i < 3 && root.state != Screen::READY; ++i) root.frame_tick(1.0 / 60.0);
+  while (root.state == Screen::READY) root.frame_tick(1.0 / 60.0);
 }
 
 bool mod_draft(const Quorvane& root) {
-  return root.state == "draft" && root.race->extra && !root.race->extra->offers.empty();
+  return root.state == Screen::DRAFT && root.race->extra && !root.race->extra->offers.empty();
 }
 
 // Holds a board open for a quarter second, as a player reading it would, then takes its first card.
@@ -37,14 +43,14 @@ void play(Quorvane& root, Done done, double limit, Stop stop = Stop::Never) {
   Trial& m = *root.race;
   for (;;) {
     // A board that opened on the last frame is dealt with before `done` may end the play.
-    if (root.state == "draft") {
+    if (root.state == Screen::DRAFT) {
       bool mods = mod_draft(root);
       if ((mods && stop == Stop::AtModDraft) || (!mods && stop == Stop::AtCoreDraft)) return;
       pick_first(root);
-      if (root.state == "draft") return;  // the pick did not take: show the board as it is
+      if (root.state == Screen::DRAFT) return;  // the pick did not take: show the board as it is
       continue;
     }
-    if (root.state != "live" || done() || m.t >= limit) return;
+    if (root.state != Screen::LIVE || done() || m.t >= limit) return;
     m.hp = std::max<int64_t>(m.hp, 3);
     if (m.gate && !m.gate->dead) m.aim = std::clamp(double(m.gate->p.x), -0.91, 0.91);
     root.frame_tick(1.0 / 60.0);

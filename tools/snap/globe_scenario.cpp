@@ -13,7 +13,7 @@ namespace {
 
 // The map with the globe on station `from`, easing toward `to`.
 void on_map(Quorvane& root, int from, int to, const std::vector<int>& won) {
-  root.state = "map";
+  root.state = Screen::MAP;
   if (root.actor) root.actor->visible = false;
   for (int i : won) root.globe->set_won(i - 1, true);
   root.globe->choose(from - 1, true);

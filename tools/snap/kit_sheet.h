@@ -1,6 +1,6 @@
 // A sheet with one of every drawing-kit primitive and texts in the three languages.
 #pragma once
-#include "frame/style.h"
+#include "kit/style.h"
 
 namespace qv {
 

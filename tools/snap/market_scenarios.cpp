@@ -33,9 +33,9 @@ Market::Ticket ticket(const std::string& kind, int face, bool inspector = false)
 
 void busy_counter(Quorvane& root) {
   Market& m = open_day(root, 7);
-  m.served = 3;
-  m.streak = 3;
-  m.combo = 3;
+  m.served = std::max(3, m.plan.bronze);
+  m.streak = m.served;
+  m.combo = m.served;
   m.cargo[0] = 1;
   m.cargo[3] = 1;
   m.focus = 0;

@@ -23,7 +23,7 @@ void begin_night(Quorvane& root, int64_t level) {
   root.stage = stage_for(root, level);
   root.race = std::make_shared<Trial>();
   root.race->setup(root.stage, 0, root.difficulty);
-  root.state = "live";
+  root.state = Screen::LIVE;
 }
 
 // Runs the root's frame loop until `done`; the module pick is taken with the first
@@ -33,13 +33,13 @@ template <class Done>
 void play_until(Quorvane& root, Done done, double limit) {
   while (!done() && root.race->t < limit && root.race->result.empty()) {
     root.race->hp = std::max<int64_t>(root.race->hp, 3);
-    if (root.state == "draft") {
+    if (root.state == Screen::DRAFT) {
       Plan::roll_cards(*root.race, 1);
       if (!root.race->draft.empty()) root.race->install(root.race->draft[0]);
       if (root.race->perk.empty()) return;
-      root.state = "live";
+      root.state = Screen::LIVE;
     }
-    if (root.state != "live") return;
+    if (root.state != Screen::LIVE) return;
     root.frame_tick(1.0 / 60.0);
   }
 }

@@ -5,7 +5,7 @@
 namespace qv {
 namespace {
 
-ScenarioEntry title_entry("title", Scenario{[](Quorvane& root) { root.state = "title"; }, 150});
+ScenarioEntry title_entry("title", Scenario{[](Quorvane& root) { root.state = Screen::TITLE; }, 150});
 
 ScenarioEntry map_entry("map", Scenario{[](Quorvane& root) { root.home(); }, 30});
 

@@ -1,4 +1,4 @@
-#include "frame/style.h"
+#include "kit/style.h"
 
 #include <gtest/gtest.h>
 
@@ -73,17 +73,17 @@ TEST_F(StyleTest, PositionalLimitsOfTranslatedText) {
     EXPECT_FLOAT_EQ(kit.fit_text(zh, c.x, c.y, c.fs, c.align).limit, c.limit) << c.x << "," << c.y;
   // Untranslated text at an anchor keeps the plain limit; the night's left column only when translated.
   EXPECT_FLOAT_EQ(kit.fit_text(LONG, 61, 400, 18, 0).limit, 98);
-  kit.state = "live";
+  kit.state = Screen::LIVE;
   EXPECT_FLOAT_EQ(kit.fit_text(zh, 40, 400, 18, -1).limit, 83);
   EXPECT_FLOAT_EQ(kit.fit_text(LONG, 40, 400, 18, -1).limit, 488);
 }
 
 TEST_F(StyleTest, StateLimitsApplyWithoutTranslation) {
-  kit.state = "bench";
+  kit.state = Screen::BENCH;
   EXPECT_FLOAT_EQ(kit.fit_text(LONG, 200, 411.2f, 18, -1).limit, 383);
   EXPECT_FLOAT_EQ(kit.fit_text(LONG, 200, 300, 18, -1).limit, 90);
   EXPECT_FLOAT_EQ(kit.fit_text(LONG, 200, 320, 18, -1).limit, 144);
-  kit.state = "castle";
+  kit.state = Screen::CASTLE;
   EXPECT_FLOAT_EQ(kit.fit_text(LONG, 270, 576.8f, 18, 0).limit, 47);
 }
 
@@ -145,7 +145,7 @@ TEST(StyleGeometry, PanelStylesAreShared) {
 
 TEST(StyleTextures, PenKeysAndTheMissingIconFallback) {
   Style kit;
-  kit.state = "map";
+  kit.state = Screen::MAP;
   auto cell = Texture::from_image(Image(40, 20));
   auto ember = Texture::from_image(Image(10, 10));
   (*kit.tex)[3] = cell;

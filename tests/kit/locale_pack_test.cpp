@@ -1,4 +1,4 @@
-#include "frame/locale_pack.h"
+#include "kit/locale_pack.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,12 +1,12 @@
-#include "frame/style.h"
+#include "kit/style.h"
 
 #include <algorithm>
 #include <cmath>
 
+#include "kit/spark_sheet.h"
 #include "platform/files.h"
 #include "platform/os.h"
 #include "shift/overtime.h"
-#include "view/lunar_spark.h"
 
 namespace qv {
 
@@ -61,16 +61,16 @@ double Style::smoothstep(double a, double b, double x) {
 void Style::atlas() {
   auto& table = *tex;
   // The thrown hammer is the suit sheet's mallet with its soft cut-out edge made crisp.
-  TextureRef suit = Texture::load(files::data_path(LunarSpark::SUIT), false);
-  if (fits(suit, LunarSpark::MALLET)) {
-    Rect m = LunarSpark::MALLET;
+  TextureRef suit = Texture::load(files::data_path(spark_sheet::SUIT), false);
+  if (fits(suit, spark_sheet::MALLET)) {
+    Rect m = spark_sheet::MALLET;
     Image img = suit->image().crop(int(m.x), int(m.y), int(m.w), int(m.h));
     for (size_t i = 3; i < img.rgba.size(); i += 4)
       img.rgba[i] = uint8_t(std::lround(255.0 * smoothstep(0.859, 0.944, img.rgba[i] / 255.0)));
     table["fly"] = Texture::from_image(std::move(img), true);
   }
-  TextureRef faces = Texture::load(files::data_path(LunarSpark::FACES));
-  if (fits(faces, LunarSpark::HEADS[0])) table["spark_face"] = Texture::region(faces, LunarSpark::HEADS[0], true);
+  TextureRef faces = Texture::load(files::data_path(spark_sheet::FACES));
+  if (fits(faces, spark_sheet::HEADS[0])) table["spark_face"] = Texture::region(faces, spark_sheet::HEADS[0], true);
 
   for (const json& row : jget(*settings, "day")) {
     std::string key = jstr(jget(row, "craft"), "tool");
@@ -116,7 +116,7 @@ TextureRef Style::lookup(const TexKey& key) {
   auto it = tex->find(key);
   if (it != tex->end() && it->second && it->second->valid()) return it->second;
   std::string name = key_text(key);
-  if (missing_icons.insert(name).second) os::log_warning("Missing icon " + name + " in " + state);
+  if (missing_icons.insert(name).second) os::log_warning("Missing icon " + name + " in " + std::string(name_of(state)));
   return nullptr;
 }
 
@@ -172,15 +172,15 @@ Style::TextFit Style::fit_text(const std::string& s, float x, float y, float fs,
     }
   }
   float ry = std::round(y);
-  if (state == "album" && align == 0 && 672 <= y && y <= 772) limit = 136;
-  if (state == "castle" && ry == 577) limit = std::min(limit, 47.0f);
-  if (state == "bench") {
+  if (state == Screen::ALBUM && align == 0 && 672 <= y && y <= 772) limit = 136;
+  if (state == Screen::CASTLE && ry == 577) limit = std::min(limit, 47.0f);
+  if (state == Screen::BENCH) {
     if (ry == 411) limit = 383;
     if (ry == 639) limit = 425;
     if (258 <= y && y < 367) limit = y < 310 ? 90 : 144;
     if (x == 191 && 738 <= y && y <= 793) limit = 175;
   }
-  if ((state == "ready" || state == "live") && x < 73 && translated) limit = 83;
+  if ((state == Screen::READY || state == Screen::LIVE) && x < 73 && translated) limit = 83;
 
   fit.limit = limit;
   if (fit.width > limit) {

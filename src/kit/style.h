@@ -7,7 +7,8 @@
 #include <variant>
 #include <vector>
 
-#include "frame/locale_pack.h"
+#include "kit/locale_pack.h"
+#include "kit/screen.h"
 #include "platform/canvas_item.h"
 #include "platform/json_util.h"
 
@@ -60,7 +61,7 @@ class Style : public CanvasItem {
   Rect frame{0, 0, 540, 960};
   double clock = 0, steps = 0;
   std::shared_ptr<Trial> race;
-  std::string state = "menu";
+  Screen state = Screen::MENU;
   int feature = 0, difficulty = 0;
   bool muted = false;
   double ready_time = 0, results_clock = 0, small_flash = 0, shift = 0, hit_flash = 0, notice_time = 0;

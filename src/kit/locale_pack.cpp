@@ -1,4 +1,4 @@
-#include "frame/locale_pack.h"
+#include "kit/locale_pack.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
