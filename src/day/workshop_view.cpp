@@ -24,6 +24,23 @@ const Color DIM = Color::hex("0b1a36e6");
 constexpr Rect BAND{0, 80, 540, 174};
 constexpr Vec2 COUNTER{84, 252};  // feet of the customer being served
 
+// Draws a text no wider than `max_w`, shrinking its size when it would be wider.
+// The text is translated first, so the kit's guesses about translated widths stay out of the way.
+void fitted(Hud& ui, const std::string& s, float x, float y, float fs, Color c, float max_w, int align = 0,
+            float outline = 0) {
+  std::string shown = LocalePack::localize(s);
+  Style::TextFit fit = ui.fit_text(shown, x, y, fs, align);
+  float w = fit.font ? fit.font->string_width(fit.value, fs) : 0;
+  if (w > max_w && w > 0) fs = std::max(10.0f, std::floor(fs * max_w / w));
+  ui.text(shown, x, y, fs, c, outline, align);
+}
+
+// Width of a text as it will be drawn at size `fs`.
+float width_of(Hud& ui, const std::string& s, float fs) {
+  Style::TextFit fit = ui.fit_text(s, 0, 0, fs, -1);
+  return fit.font ? fit.font->string_width(fit.value, fs) : 0;
+}
+
 float pulse(double t, double speed = 5) { return float(0.5 + 0.5 * std::sin(speed * t)); }
 
 int boss_kind(const Quorvane& h) {
@@ -38,6 +55,7 @@ void countertop(Hud& ui, const Workshop& s, const Quorvane& h) {
     float fit = std::max(BAND.w / tw, BAND.h / th);
     float sw = BAND.w / fit, sh = BAND.h / fit;
     ui.draw_texture_rect_region(t, BAND, {(tw - sw) / 2, th - sh, sw, sh});
+    ui.box(BAND, Color::hex("06152d59"), 0);
   }
   ui.box({0, BAND.bottom() - 20, 540, 20}, Color::hex("5b3a2a"), 0);
   ui.line({0, BAND.bottom() - 20}, {540, BAND.bottom() - 20}, Color::hex("c98b5b"), 3);
@@ -47,8 +65,10 @@ void countertop(Hud& ui, const Workshop& s, const Quorvane& h) {
   ui.box(head, Color::hex("0a1a3cd8"), 14, Color::hex("ff6373aa"), 2);
   float bob = float(2.5 * std::sin(3 * s.elapsed));
   ui.icon(boss_kind(h), {36, 101 + bob}, 34);
-  ui.text(h.words("今晚", "Tonight", "今夜"), 78, 102, 15, Style::RED, 0, 0);
-  ui.text(h.forecast(), 104, 102, 16, CREAM, 0, -1);
+  std::string tonight = h.words("今晚", "Tonight", "今夜");
+  ui.text(tonight, 60, 102, 15, Style::RED, 0, -1);
+  float after = 60 + width_of(ui, tonight, 15) + 10;
+  fitted(ui, h.forecast(), after, 102, 16, CREAM, 518 - after, -1);
 
   bool speaking = s.help.active >= 0;
   bool urgent = s.urgent();
@@ -102,8 +122,8 @@ void countertop(Hud& ui, const Workshop& s, const Quorvane& h) {
   ui.box(bub, fill, 18, edge, 3, 3);
   ui.quad({bub.x + 2, bub.y + 30}, {bub.x - 16, bub.y + 48}, {bub.x + 2, bub.y + 44}, {bub.x + 2, bub.y + 36}, fill);
   Color ink = b.urgent ? Color::hex("c2283a") : Style::INK;
-  ui.text(b.head, bub.center().x, bub.y + 21, 19, ink);
-  ui.text(b.sub, bub.center().x, bub.y + 46, 14, b.urgent ? Color::hex("d2452f") : Color::hex("3b4c6b"));
+  fitted(ui, b.head, bub.center().x, bub.y + 21, 19, ink, bub.w - 20);
+  fitted(ui, b.sub, bub.center().x, bub.y + 46, 14, b.urgent ? Color::hex("d2452f") : Color::hex("3b4c6b"), bub.w - 20);
 
   if (speaking) s.help.speak(ui, s);
 
@@ -129,14 +149,14 @@ void choices(Hud& ui, const Workshop& s, const Quorvane& h) {
     const std::string& tool = s.pieces.size() == 3 ? s.pieces[size_t(i)].tool : "";
     float size = 50 + (c.lit ? 5 * glow : 0);
     ui.icon(tool, {r.x + 36, r.y + 36}, size, 0, c.dim ? Color(1, 1, 1, 0.4f) : Style::WHITE);
-    ui.text(c.title, r.x + 117, r.y + 26, 18, c.dim ? Style::FOG : c.color.lightened(0.3f), 3);
-    ui.text(c.line, r.x + 117, r.y + 50, 14, c.gold_line ? Style::GOLD : Style::MILK);
+    fitted(ui, c.title, r.x + 117, r.y + 26, 18, c.dim ? Style::FOG : c.color.lightened(0.3f), 92, 0, 3);
+    fitted(ui, c.line, r.x + 117, r.y + 50, 14, c.gold_line ? Style::GOLD : Style::MILK, 94);
     ui.line({r.x + 12, r.y + 74}, {r.right() - 12, r.y + 74}, c.color.with_alpha(0.3f), 1);
-    ui.text(c.small, r.center().x, r.y + 92, 13, c.dim ? Color::hex("8ea3c0") : Style::FOG);
+    fitted(ui, c.small, r.center().x, r.y + 92, 13, c.dim ? Color::hex("8ea3c0") : Style::FOG, r.w - 16);
     if (!c.badge.empty()) {
       Rect tag{r.x + 14, r.bottom() - 10, r.w - 28, 20};
       ui.box(tag, Style::GOLD, 10, Style::INK, 2);
-      ui.text(c.badge, tag.center().x, tag.center().y, 12, Style::INK);
+      fitted(ui, c.badge, tag.center().x, tag.center().y, 12, Style::INK, tag.w - 10);
     }
     if (c.made) {
       Vec2 at{r.right() - 14, r.y + 12};
@@ -221,7 +241,7 @@ void table(Hud& ui, const Workshop& s, const Quorvane& h) {
 
   Rect cap{78, 394, 384, 34};
   ui.box(cap, Color::hex("081631e8"), 16, tx.color, 2);
-  ui.text(tx.caption, cap.center().x, 411, 17, Style::MILK);
+  fitted(ui, tx.caption, cap.center().x, 411, 17, Style::MILK, cap.w - 16);
 
   bool finished = s.finished();
   const Piece* piece = s.selected();
@@ -249,7 +269,9 @@ void table(Hud& ui, const Workshop& s, const Quorvane& h) {
     ui.text(tx.stamp, 270, 596, 22, Style::GOLD, 4);
   }
   if (!finished) ui.bar({120, 602, 300, 14}, s.progress, tx.color);
-  ui.text(tx.preview, 270, 639, 15, tx.color.lightened(0.35f));
+  float pw = std::min(480.0f, width_of(ui, tx.preview, 15) + 28);
+  ui.box({270 - pw / 2, 628, pw, 22}, Color::hex("081631d8"), 11);
+  fitted(ui, tx.preview, 270, 639, 15, tx.color.lightened(0.35f), 466);
 }
 
 void loadout(Hud& ui, const Workshop& s, const Quorvane& h) {
@@ -260,8 +282,8 @@ void loadout(Hud& ui, const Workshop& s, const Quorvane& h) {
   ui.disk({54, 769}, 27, Style::INK);
   ui.disk({54, 769}, 24, ring.with_alpha(0.3f));
   ui.icon("fly", {54, 769}, 44, float(-0.3 + 0.1 * std::sin(2 * s.elapsed)));
-  ui.text(l.held, 191, 757, 17, Style::MILK);
-  ui.text(l.status, 191, 783, 13, l.gold ? Style::GOLD : Style::FOG);
+  fitted(ui, l.held, 191, 757, 17, Style::MILK, 180);
+  fitted(ui, l.status, 191, 783, 13, l.gold ? Style::GOLD : Style::FOG, 180);
 
   bench_screen::Turbo t = bench_screen::turbo(s, h);
   Rect tb = Workshop::TURBO;
@@ -270,14 +292,14 @@ void loadout(Hud& ui, const Workshop& s, const Quorvane& h) {
   ui.box(tb, t.enabled ? Color::hex("7cc8ff") : Color::hex("152a4c"), 16, t.enabled ? Style::MILK : RIM, 2, 3);
   ui.icon("bolt17", {tb.x + 32, tb.center().y}, 42, float(s.buzz * 3));
   Color ink = t.enabled ? Style::INK : Color::hex("a9bdd8");
-  ui.text(t.top, tb.x + 130, tb.y + 22, 16, ink);
-  ui.text(t.bottom, tb.x + 130, tb.y + 47, 13, ink);
+  fitted(ui, t.top, tb.x + 132, tb.y + 22, 16, ink, 150);
+  fitted(ui, t.bottom, tb.x + 132, tb.y + 47, 13, ink, 150);
 
   std::string go = bench_screen::launch(s, h);
   ui.tab(Workshop::LAUNCH, go, s.quality == 0 ? Color::hex("9fd8ff") : Style::GOLD, 23);
 
   std::string foot = bench_screen::footer(s, h);
-  ui.text(foot, 270, 922, 14, Style::FOG);
+  fitted(ui, foot, 270, 922, 14, Style::FOG, 500);
 }
 
 void fly_off(Hud& ui, const Workshop& s) {
@@ -337,14 +359,15 @@ void ShiftCrew::draw_strip(Hud& ui, const Workshop& s) const {
     ui.icon(ui.portrait(id, lit ? "joy" : "look"), {r.x + 27, r.center().y - pop}, 48 + pop, 0, tint);
     std::string nm = crew_name(id);
     Color ink = lit ? Style::INK : Style::MILK;
-    ui.text(nm, r.x + 54, r.y + 20, lang == 0 && nm.size() > 12 ? 13 : 15, ink, 0, -1);
+    fitted(ui, nm, r.x + 52, r.y + 20, lang == 0 && nm.size() > 12 ? 13 : 15, ink, r.w - 56, -1);
     std::string sub;
     if (id == 0) sub = quick ? words(lang, "减半中", "Halved", "半減中") : quick_used ? words(lang, "已帮忙", "Helped", "手伝った") : words(lang, "手势减半", "Half gestures", "手数半分");
     else if (id == 1) sub = saved ? words(lang, "已加时", "Time added", "延長済み") : format(words(lang, "续 %d 秒", "+%d s", "%d秒延長"), int(std::lround(data.overtime)));
     else if (ready) sub = target(h, s, id) + " · " + pick(a.short_name, lang);
     else if (id == 3) sub = words(lang, "换配件", "Swap part", "部品交換");
     else sub = pick(a.short_name, lang);
-    ui.text(sub, r.x + 54, r.y + 43, 12, lit ? Style::INK : ready ? a.color.lightened(0.3f) : Color::hex("8ea3c0"), 0, -1);
+    fitted(ui, sub, r.x + 52, r.y + 43, 12, lit ? Style::INK : ready ? a.color.lightened(0.3f) : Color::hex("8ea3c0"),
+           r.w - 56, -1);
   }
   int missing = first_missing(h);
   if (missing >= CREW) return;
@@ -352,7 +375,8 @@ void ShiftCrew::draw_strip(Hud& ui, const Workshop& s) const {
   Rect box{from.x, from.y, DECK.right() - from.x, DECK.h};
   const Assist& a = data.assist[size_t(missing)];
   ui.box(box, Color::hex("0a1730c8"), 14, Color::hex("5d6d85"), 2);
-  ui.icon(ui.portrait(missing, "look"), {box.x + 27, box.center().y}, 46, 0, Color(0.5f, 0.55f, 0.65f, 0.55f));
+  ui.icon(ui.portrait(missing, "look"), {box.x + 27, box.center().y}, 46, 0,
+          Color(0.5f, 0.55f, 0.65f, missing <= 1 ? 0.55f : 0.3f));
   std::string nm = crew_name(missing), seat = pick(a.seat, lang);
   bool rescued = h.was_rescued(missing);
   if (missing <= 1) {
@@ -365,22 +389,26 @@ void ShiftCrew::draw_strip(Hud& ui, const Workshop& s) const {
     std::string l2 = words(lang, "入住后点头像  ·  ", "Tap the face once home  ·  ", "入居後に顔をタップ  ·  ") + info;
     float text_right = room ? right - 110 : right - 8;
     float cx = (box.x + 54 + text_right) / 2;
-    ui.text(l1, cx, box.y + 20, 14, Style::FOG);
-    ui.text(l2, cx, box.y + 43, 12, Color::hex("8ea3c0"));
+    float room_w = text_right - (box.x + 54);
+    fitted(ui, l1, cx, box.y + 20, 14, Style::FOG, room_w);
+    fitted(ui, l2, cx, box.y + 43, 12, Color::hex("8ea3c0"), room_w);
     if (room) {
       ui.line({right - 104, box.y + 10}, {right - 104, box.bottom() - 10}, Color::hex("5d6d85"), 2);
       int sp = std::clamp(h.support_pick(), 0, 2);
       const json& assist = jget(jget(*ui.settings, "shifts"), "assist");
       int plus = assist.is_array() && size_t(sp) < assist.size() ? int(to_int(assist[size_t(sp)])) : 0;
-      ui.text(words(lang, "今晚支援", "Support", "今夜の支援"), right - 52, box.y + 20, 12, Style::FOG);
-      ui.text(pick(entry(s.rules.support, sp), lang) + format(" +%d", plus), right - 52, box.y + 43, 13, Style::GOLD);
+      fitted(ui, words(lang, "今晚支援", "Support", "今夜の支援"), right - 52, box.y + 20, 12, Style::FOG, 96);
+      fitted(ui, pick(entry(s.rules.support, sp), lang) + format(" +%d", plus), right - 52, box.y + 43, 13, Style::GOLD,
+             96);
     }
   } else {
     std::string l1 = rescued ? format(words(lang, "等%s", "Waiting: %s", "%s待ち"), seat.c_str())
                              : format(words(lang, "救出%s", "Rescue %s", "%sを救おう"), nm.c_str());
-    float cx = (box.x + 54 + box.right() - 6) / 2;
-    ui.text(l1, cx, box.y + 20, 13, Style::FOG);
-    ui.text(pick(a.effect, lang), cx, box.y + 43, 11, Color::hex("8ea3c0"));
+    // A one-slot box: the words run over the faded portrait.
+    float cx = box.center().x + 6;
+    float room_w = box.w - 14;
+    fitted(ui, l1, cx, box.y + 20, 13, Style::FOG, room_w);
+    fitted(ui, pick(a.effect, lang), cx, box.y + 43, 11, Color::hex("8ea3c0"), room_w);
   }
 }
 
@@ -397,7 +425,7 @@ void ShiftCrew::speak(Hud& ui, const Workshop& s) const {
   std::string nm = name(h.locale_index(), row.is_array() && !row.empty() ? to_str(row[0]) : "");
   Rect tag{at.x - 44, 228, 88, 22};
   ui.box(tag, a.color, 10, Style::INK, 2);
-  ui.text(nm, tag.center().x, tag.center().y, 13, Style::INK);
+  fitted(ui, nm, tag.center().x, tag.center().y, 13, Style::INK, tag.w - 8);
   if (!cast || age > 1.12) return;
   double t = age / 1.12;
   Vec2 e = at + Vec2{42, -38};
@@ -443,7 +471,7 @@ void ShiftCrew::draw_action(Hud& ui, const Workshop& s) const {
       Vec2 at{160.0f + 36 * k, 199};
       ui.gem(at, float(9 * (1.5 - lit) / 1.5 + 2), Style::AQUA, float(lit * 3), 4);
     }
-  } else if (s.first >= 0 && s.second >= 0) {
+  } else if (s.first >= 0 && s.second >= 0 && s.first != s.second && s.first < 3 && s.second < 3 && s.pieces.size() == 3) {
     double u = std::clamp(age / 0.72, 0.0, 1.0);
     int a = active == 2 ? s.first : s.second, b = active == 2 ? s.second : 3 - s.first - s.second;
     Vec2 pa = Workshop::card(a).center(), pb = Workshop::card(b).center();
