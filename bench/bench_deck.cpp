@@ -152,6 +152,7 @@ void BM_RecordAndSubmitBattlefield(benchmark::State& state) {
   counters(state, s);
   state.counters["draw_calls"] = s.renderer.stats().draw_calls;
   state.counters["vertices"] = s.renderer.stats().vertices;
+  state.counters["bytes_uploaded"] = double(s.renderer.stats().bytes_uploaded);
 }
 BENCHMARK(BM_RecordAndSubmitBattlefield)->Unit(benchmark::kMillisecond);
 

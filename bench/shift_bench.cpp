@@ -8,6 +8,7 @@
 // beyond new records.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -118,13 +119,23 @@ void BM_WholeNight(benchmark::State& state) {
   bool busiest = state.range(0) != 0;
   Night night(busiest);
   double simulated = 0.0;
+  int64_t steps = 0, allocs = 0, peak = 0;
   for (auto _ : state) {
     auto m = night.start(busiest);
-    while (m->result.empty()) night.play(*m);
+    while (m->result.empty()) {
+      int64_t before = allocations.load(std::memory_order_relaxed);
+      night.play(*m);
+      int64_t made = allocations.load(std::memory_order_relaxed) - before;
+      allocs += made;
+      peak = std::max(peak, made);
+      ++steps;
+    }
     simulated += m->t;
     benchmark::DoNotOptimize(m->points);
   }
   state.counters["sim_s_per_wall_s"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);
+  state.counters["allocs_per_step"] = double(allocs) / double(std::max<int64_t>(1, steps));
+  state.counters["peak_allocs_in_a_step"] = double(peak);
 }
 BENCHMARK(BM_WholeNight)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

@@ -253,7 +253,7 @@ void Orbit::tick(Trial& s) {
         p->type = "rescue";
         p->hp = p->max = locks.is_array() && q < locks.size() ? to_num(locks[q]) : p->hp;
         s.target_pod = p;
-        s.signal_fx(EventKind::SOS, p->p, std::string("小火苗"));
+        s.signal_fx(EventKind::SOS, p->p, EventText("小火苗"));
         break;
       }
       break;
@@ -263,8 +263,8 @@ void Orbit::tick(Trial& s) {
   for (size_t i = first; i < s.events.size(); ++i) {
     const Event& e = s.events[i];
     bool ok = (kind == "gates" && e.kind == EventKind::SPLIT && double(e.where.y) <= s.line()) ||
-              (kind == "crate" && e.kind == EventKind::BREAK && std::holds_alternative<std::string>(e.data) &&
-               std::get<std::string>(e.data) == "case") ||
+              (kind == "crate" && e.kind == EventKind::BREAK && std::holds_alternative<EventText>(e.data) &&
+               std::get<EventText>(e.data) == "case") ||
               (kind == "rescue" && e.kind == EventKind::FREED);
     if (ok) credit(d, true);
   }
@@ -287,7 +287,7 @@ void Orbit::tick(Trial& s) {
   } else if (kind == "wind") {
     if (!ok && s.result.empty()) {
       s.hp -= jint(routes(), "wind_damage", 1);
-      s.signal_fx(EventKind::OUCH, point(s.lane, 0.0), std::string("撞上风墙！"));
+      s.signal_fx(EventKind::OUCH, point(s.lane, 0.0), EventText("撞上风墙！"));
       if (s.hp <= 0) s.result = "breach";
     }
   } else if (kind == "haul") {

@@ -389,7 +389,7 @@ void Market::tap(MarketHost& h, Vec2 p, int touch) {
       if (BACK.has_point(p)) return h.market_home();
       if (kits.size() >= 2 && (PREV.has_point(p) || NEXT.has_point(p))) {
         step_kit(PREV.has_point(p) ? -1 : 1);
-        h.market_cue("tap", 0);
+        h.market_cue("tap", -10);
       }
       return;
     case Mode::paused:
@@ -415,7 +415,7 @@ void Market::tap(MarketHost& h, Vec2 p, int touch) {
   if (TASK.has_point(p)) {
     _leave_open();
     mode = Mode::goals;
-    h.market_cue("tap", 0);
+    h.market_cue("tap", -10);
     return;
   }
   if (DONE.has_point(p)) {
@@ -430,7 +430,7 @@ void Market::tap(MarketHost& h, Vec2 p, int touch) {
       if (serving(guests[i])) {
         focus = i;
         toast_time = 0;
-        h.market_cue("tap", 0);
+        h.market_cue("tap", -10);
       }
       return;
     }

@@ -1,362 +1,260 @@
-// Reading and checking config/market.json and the inspection record of
-// config/cameo.json. No key has a fallback: a missing or out-of-range key stops
+// Reading and checking config/market.json and the parts of config/cameo.json
+// the market reads. No key has a fallback: a missing or out-of-range key stops
 // start-up with one line naming the file and the key.
 #include <algorithm>
-#include <cmath>
-#include <limits>
 
 #include "day/market.h"
 #include "platform/json_util.h"
+#include "platform/rule_table.h"
 
 namespace qv {
 
 namespace {
 
-constexpr const char* MARKET_FILE = "config/market.json";
-constexpr const char* CAMEO_FILE = "config/cameo.json";
-constexpr double INF = std::numeric_limits<double>::infinity();
-
-// Walks one file; the first fault is kept and every later read is skipped.
-struct Reader {
-  const char* file;
-  std::optional<std::string> err;
-
-  bool fail(const std::string& key, const std::string& why) {
-    if (!err) err = std::string(file) + ": key \"" + key + "\" " + why;
-    return false;
-  }
-  const json* at(const json& obj, const std::string& key, const std::string& path) {
-    if (err) return nullptr;
-    auto it = obj.find(key);
-    if (!obj.is_object() || it == obj.end()) {
-      fail(path, "is missing");
-      return nullptr;
-    }
-    return &*it;
-  }
-  bool number(const json& v, const std::string& path, double lo, double hi, double& out) {
-    if (err) return false;
-    if (!v.is_number() || !std::isfinite(v.get<double>())) return fail(path, "must be a number");
-    double x = v.get<double>();
-    if (x < lo || x > hi) return fail(path, "must lie in " + range(lo, hi));
-    out = x;
-    return true;
-  }
-  bool whole(const json& v, const std::string& path, int lo, int hi, int& out) {
-    double x = 0;
-    if (!number(v, path, lo, hi, x)) return false;
-    if (x != std::floor(x)) return fail(path, "must be a whole number");
-    out = int(x);
-    return true;
-  }
-  void num(const json& obj, const std::string& key, const std::string& path, double lo, double hi, double& out) {
-    if (const json* v = at(obj, key, path)) number(*v, path, lo, hi, out);
-  }
-  void integer(const json& obj, const std::string& key, const std::string& path, int lo, int hi, int& out) {
-    if (const json* v = at(obj, key, path)) whole(*v, path, lo, hi, out);
-  }
-  void flag(const json& obj, const std::string& key, const std::string& path, bool& out) {
-    if (const json* v = at(obj, key, path)) {
-      if (!v->is_boolean()) fail(path, "must be true or false");
-      else out = v->get<bool>();
-    }
-  }
-  void text(const json& obj, const std::string& key, const std::string& path, std::string& out) {
-    if (const json* v = at(obj, key, path)) {
-      if (!v->is_string()) fail(path, "must be a text");
-      else out = v->get<std::string>();
-    }
-  }
-  bool words(const json& v, const std::string& path, Words& out) {
-    if (err) return false;
-    if (!v.is_array() || v.size() != 3) return fail(path, "must be three texts [zh, en, ja]");
-    for (size_t i = 0; i < 3; ++i) {
-      if (!v[i].is_string()) return fail(path, "must be three texts [zh, en, ja]");
-      out[i] = v[i].get<std::string>();
-    }
-    return true;
-  }
-  void words(const json& obj, const std::string& key, const std::string& path, Words& out) {
-    if (const json* v = at(obj, key, path)) words(*v, path, out);
-  }
-  const json* list(const json& obj, const std::string& key, const std::string& path, size_t lo, size_t hi) {
-    const json* v = at(obj, key, path);
-    if (!v) return nullptr;
-    if (!v->is_array()) {
-      fail(path, "must be a list");
-      return nullptr;
-    }
-    if (v->size() < lo || v->size() > hi) {
-      fail(path, lo == hi ? "must hold " + std::to_string(lo) + " entries"
-                 : hi == size_t(-1) ? "must hold at least " + std::to_string(lo) + " entries"
-                                    : "must hold " + std::to_string(lo) + " to " + std::to_string(hi) + " entries");
-      return nullptr;
-    }
-    return v;
-  }
-  const json* record(const json& obj, const std::string& key, const std::string& path) {
-    const json* v = at(obj, key, path);
-    if (v && !v->is_object()) {
-      fail(path, "must be an object");
-      return nullptr;
-    }
-    return v;
-  }
-  void ints(const json& obj, const std::string& key, const std::string& path, size_t lo, size_t hi, int vlo, int vhi,
-            std::vector<int>& out) {
-    const json* v = list(obj, key, path, lo, hi);
-    if (!v) return;
-    out.clear();
-    for (size_t i = 0; i < v->size(); ++i) {
-      int x = 0;
-      if (!whole((*v)[i], path + "[" + std::to_string(i) + "]", vlo, vhi, x)) return;
-      out.push_back(x);
-    }
-  }
-  void cost(const json& obj, const std::string& key, const std::string& path, int hi, std::array<int, 2>& out) {
-    std::vector<int> v;
-    ints(obj, key, path, 2, 2, 0, hi, v);
-    if (v.size() == 2) out = {v[0], v[1]};
-  }
-  static std::string range(double lo, double hi) {
-    auto show = [](double x) {
-      if (std::isinf(x)) return std::string(x < 0 ? "-inf" : "inf");
-      std::string s = std::to_string(x);
-      s.erase(s.find_last_not_of('0') + 1);
-      if (!s.empty() && s.back() == '.') s.pop_back();
-      return s;
-    };
-    return show(lo) + ".." + show(hi);
-  }
-};
-
-// The market's plain numbers: key, the field it fills, its bounds. The same
-// rows read the file and check it.
-struct NumberKey {
-  const char* key;
-  double lo, hi;
-  bool whole;
-  double Market::Config::*real;
-  int Market::Config::*count;
-};
-
-const NumberKey NUMBER_KEYS[] = {
-    {"rush_from", 1, 1000, true, nullptr, &Market::Config::rush_from},
-    {"rush_factor", 0.05, 10, false, &Market::Config::rush_factor, nullptr},
-    {"warning", 0, 1, false, &Market::Config::warning, nullptr},
-    {"speed_threshold", 0, 1, false, &Market::Config::speed_threshold, nullptr},
-    {"leave", 0.05, 30, false, &Market::Config::leave, nullptr},
-    {"delivery", 0.05, 30, false, &Market::Config::delivery, nullptr},
-    {"worker_period", 0.05, 60, false, &Market::Config::worker_period, nullptr},
-    {"storage", 1, 99, true, nullptr, &Market::Config::storage},
-    {"batch", 1, 99, true, nullptr, &Market::Config::batch},
-    {"wood_time", 0.05, 60, false, &Market::Config::wood_time, nullptr},
-    {"metal_time", 0.05, 60, false, &Market::Config::metal_time, nullptr},
-};
+using Config = Market::Config;
+using rule::Range;
 
 const char* const MODES[] = {"press", "seal", "wheel", "crank", "pump", "shake"};
 const char* const TOOL_KEYS[] = {"hush", "boot", "hire"};
+const char* const EVENT_KINDS[] = {"hush", "boot", "hire", "inspect", "perfect", "thanks"};
+const char* const BUBBLES[] = {"brief", "intro", "remind", "late", "accept", "miss", "hush", "boot", "hire"};
 
-void read_plans(Reader& r, const json& m, Market::Config& c) {
-  const json* plans = r.list(m, "plans", "plans", 1, size_t(-1));
-  if (!plans) return;
-  for (size_t i = 0; i < plans->size() && !r.err; ++i) {
-    const json& row = (*plans)[i];
-    std::string p = "plans[" + std::to_string(i) + "]";
-    Market::Plan plan;
-    r.integer(row, "from", p + ".from", 1, 1000, plan.from);
-    r.ints(row, "orders", p + ".orders", 1, 99, 0, 5, plan.orders);
-    r.num(row, "patience", p + ".patience", 1, 600, plan.patience);
-    r.integer(row, "bronze", p + ".bronze", 0, 99, plan.bronze);
-    r.integer(row, "silver", p + ".silver", 0, 99, plan.silver);
-    r.text(row, "task", p + ".task", plan.task);
-    r.integer(row, "target", p + ".target", 0, 99, plan.target);
-    r.words(row, "title", p + ".title", plan.title);
-    if (r.err) return;
-    if (plan.silver < plan.bronze) r.fail(p + ".silver", "must not be below bronze");
-    if (!c.plans.empty() && plan.from <= c.plans.back().from) r.fail(p + ".from", "must ascend over the plans");
-    c.plans.push_back(std::move(plan));
-  }
+// A text in the three languages into a Words field.
+template <class R, class F>
+void add_words(RuleTable<R>& t, const std::string& key, F field) {
+  t.check(key, [](RuleFaults& f, const json&, const json& v, const std::string& k) { return rule::texts(f, v, k); },
+          [field](R& r, const json& v) {
+            Words& w = field(r);
+            for (size_t i = 0; i < 3; ++i) w[i] = v.is_array() && v.size() == 3 ? to_str(v[i]) : "";
+          });
 }
 
-void read_jobs(Reader& r, const json& m, Market::Config& c) {
-  const json* jobs = r.list(m, "jobs", "jobs", 6, 6);
-  if (!jobs) return;
-  for (size_t i = 0; i < jobs->size() && !r.err; ++i) {
-    const json& row = (*jobs)[i];
-    std::string p = "jobs[" + std::to_string(i) + "]";
-    Market::Job job;
-    r.words(row, "name", p + ".name", job.name);
-    r.words(row, "effect", p + ".effect", job.effect);
-    r.words(row, "hint", p + ".hint", job.hint);
-    r.cost(row, "cost", p + ".cost", c.storage, job.cost);
-    r.integer(row, "core", p + ".core", -1, 2, job.core);
-    r.text(row, "mode", p + ".mode", job.mode);
-    r.text(row, "art", p + ".art", job.art);
-    if (r.err) return;
-    if (std::find(std::begin(MODES), std::end(MODES), job.mode) == std::end(MODES))
-      r.fail(p + ".mode", "must be press, seal, wheel, crank, pump or shake");
-    c.jobs.push_back(std::move(job));
-  }
+bool whole_list(RuleFaults& f, const json& v, const std::string& k, size_t min, size_t max, Range r) {
+  if (!rule::list(f, v, k, min, max)) return false;
+  for (size_t i = 0; i < v.size(); ++i)
+    if (!rule::number(f, v[i], k + "[" + std::to_string(i) + "]", r, true)) return false;
+  return true;
 }
 
-void read_faces(Reader& r, const json& m, Market::Config& c) {
-  // A new guest's face must differ from the other seat's and the inspector's.
-  if (const json* faces = r.list(m, "faces", "faces", 3, 6)) {
-    for (size_t i = 0; i < faces->size(); ++i) {
-      Words w;
-      if (!r.words((*faces)[i], "faces[" + std::to_string(i) + "]", w)) return;
-      c.faces.push_back(w);
+// A list of whole numbers into a vector<int>.
+template <class R, class F>
+void add_ints(RuleTable<R>& t, const std::string& key, F field, size_t min, size_t max, Range r) {
+  t.check(key,
+          [=](RuleFaults& f, const json&, const json& v, const std::string& k) { return whole_list(f, v, k, min, max, r); },
+          [field](R& rec, const json& v) {
+            auto& out = field(rec);
+            out.clear();
+            if (v.is_array())
+              for (const json& x : v) out.push_back(to_i32(x));
+          });
+}
+
+// [planks, steel] into a cost.
+template <class R, class F>
+void add_cost(RuleTable<R>& t, const std::string& key, F field) {
+  t.check(key,
+          [](RuleFaults& f, const json&, const json& v, const std::string& k) {
+            return whole_list(f, v, k, 2, 2, {0, 99});
+          },
+          [field](R& rec, const json& v) {
+            auto& c = field(rec);
+            for (size_t i = 0; i < 2; ++i) c[i] = v.is_array() && v.size() == 2 ? to_i32(v[i]) : 0;
+          });
+}
+
+RuleTable<Market::Plan> plan_table() {
+  RuleTable<Market::Plan> t;
+  t.whole("from", QV_FIELD(from), {1, 1000});
+  add_ints(t, "orders", QV_FIELD(orders), 1, 99, {0, 5});
+  t.number("patience", QV_FIELD(patience), {1, 600});
+  t.whole("bronze", QV_FIELD(bronze), {0, 99}).whole("silver", QV_FIELD(silver), {0, 99});
+  t.text("task", QV_FIELD(task)).whole("target", QV_FIELD(target), {0, 99});
+  add_words(t, "title", QV_FIELD(title));
+  t.across([](RuleFaults& f, const json&, const json& at, const std::string& p) {
+    if (to_num(at["silver"]) < to_num(at["bronze"])) f.fail(p + ".silver", "must not be below bronze");
+  });
+  return t;
+}
+
+RuleTable<Market::Job> job_table() {
+  RuleTable<Market::Job> t;
+  add_words(t, "name", QV_FIELD(name));
+  add_words(t, "effect", QV_FIELD(effect));
+  add_words(t, "hint", QV_FIELD(hint));
+  add_cost(t, "cost", QV_FIELD(cost));
+  t.whole("core", QV_FIELD(core), {-1, 2});
+  t.text("mode", QV_FIELD(mode)).text("art", QV_FIELD(art));
+  t.across([](RuleFaults& f, const json&, const json& at, const std::string& p) {
+    std::string mode = to_str(at["mode"]);
+    if (std::find(std::begin(MODES), std::end(MODES), mode) == std::end(MODES))
+      f.fail(p + ".mode", "must be press, seal, wheel, crank, pump or shake");
+  });
+  return t;
+}
+
+RuleTable<Market::Tool> tool_table() {
+  RuleTable<Market::Tool> t;
+  t.text("key", QV_FIELD(key));
+  t.number("cooldown", QV_FIELD(cooldown), {0, 600}).number("duration", QV_FIELD(duration), {0.05, 60});
+  add_words(t, "name", QV_FIELD(name));
+  add_words(t, "note", QV_FIELD(note));
+  return t;
+}
+
+const RuleTable<Config>& market_table() {
+  static const RuleTable<Config> t = [] {
+    RuleTable<Config> t("config/market.json");
+    // Lengths of time and divisors stay clear of zero: a zero production period would never end a frame.
+    t.whole("rush_from", QV_FIELD(rush_from), {1, 1000})
+        .number("rush_factor", QV_FIELD(rush_factor), {0.05, 10})
+        .number("warning", QV_FIELD(warning), {0, 1})
+        .number("speed_threshold", QV_FIELD(speed_threshold), {0, 1})
+        .number("leave", QV_FIELD(leave), {0.05, 30})
+        .number("delivery", QV_FIELD(delivery), {0.05, 30})
+        .number("worker_period", QV_FIELD(worker_period), {0.05, 60})
+        .whole("storage", QV_FIELD(storage), {1, 99})
+        .whole("batch", QV_FIELD(batch), {1, 99})
+        .number("wood_time", QV_FIELD(wood_time), {0.05, 60})
+        .number("metal_time", QV_FIELD(metal_time), {0.05, 60})
+        .whole("upgrades.storage", QV_FIELD(upgrades.storage), {0, 99})
+        .number("upgrades.time", QV_FIELD(upgrades.time), {0.05, 1})
+        .whole("upgrades.stock", QV_FIELD(upgrades.stock), {0, 99})
+        .number("upgrades.cooldown", QV_FIELD(upgrades.cooldown), {0.05, 1})
+        .number("upgrades.patience", QV_FIELD(upgrades.patience), {0, 600})
+        .whole("upgrades.batch", QV_FIELD(upgrades.batch), {0, 99})
+        .number("gesture.press", QV_FIELD(gesture.press), {1, 1000})
+        .number("gesture.seal_dist", QV_FIELD(gesture.seal_dist), {1, 1000})
+        .number("gesture.radius", QV_FIELD(gesture.radius), {0, Market::WHEEL_OUTER})
+        .number("gesture.max_angle", QV_FIELD(gesture.max_angle), {0.01, 3.14159})
+        // Zero would finish a wheel or a stroke order without any movement.
+        .number("gesture.angle", QV_FIELD(gesture.angle), {1, 100000})
+        .whole("gesture.alternations", QV_FIELD(gesture.alternations), {1, 999})
+        .number("gesture.crank", QV_FIELD(gesture.crank), {1, 1000})
+        .number("gesture.pump", QV_FIELD(gesture.pump), {1, 1000})
+        .number("gesture.shake", QV_FIELD(gesture.shake), {1, 1000})
+        .whole("requirements.stars_for_prime", QV_FIELD(stars_for_prime), {0, 4});
+    t.check("requirements.third_type_for_prime",
+            [](RuleFaults& f, const json&, const json& v, const std::string& k) {
+              return v.is_boolean() || f.fail(k, v.is_null() ? "is missing" : "must be true or false");
+            },
+            [](Config& c, const json& v) { c.third_type_for_prime = v.is_boolean() && v.get<bool>(); });
+    t.rows("plans", QV_FIELD(plans), RuleTable<Config>::count(1), plan_table(), 60);
+    t.rows("jobs", QV_FIELD(jobs), RuleTable<Config>::count(6), job_table(), 6);
+    t.rows("tools", QV_FIELD(tools), RuleTable<Config>::count(3), tool_table(), 3);
+    // A new face must differ from the other seat's and from the inspector's: three at least.
+    t.check("faces",
+            [](RuleFaults& f, const json&, const json& v, const std::string& k) {
+              if (!rule::list(f, v, k, 3, 6)) return false;
+              for (size_t i = 0; i < v.size(); ++i)
+                if (!rule::texts(f, v[i], k + "[" + std::to_string(i) + "]")) return false;
+              return true;
+            },
+            [](Config& c, const json& v) {
+              c.faces.clear();
+              for (const json& w : v) c.faces.push_back({to_str(w[0]), to_str(w[1]), to_str(w[2])});
+            });
+    t.check("faces_order",
+            [](RuleFaults& f, const json& root, const json& v, const std::string& k) {
+              double faces = double(jget(root, "faces").size());
+              return whole_list(f, v, k, 1, 999, {0, faces - 1});
+            },
+            [](Config& c, const json& v) {
+              c.faces_order.clear();
+              for (const json& x : v) c.faces_order.push_back(to_i32(x));
+            });
+    t.numbers("time_factors", QV_FIELD(time_factors), RuleTable<Config>::count_like("faces"), {0.05, 10}, 99);
+    add_ints(t, "rush_at", QV_FIELD(rush_at), 0, 99, {1, 99});
+    t.check("goal_reward",
+            [](RuleFaults& f, const json&, const json& v, const std::string& k) {
+              if (!rule::list(f, v, k, 6, 6)) return false;
+              double last = 0;
+              for (size_t i = 0; i < v.size(); ++i) {
+                std::string p = k + "[" + std::to_string(i) + "]";
+                if (!rule::list(f, v[i], p, 4, 4)) return false;
+                if (!rule::number(f, v[i][0], p + "[0]", {last, 180}, true)) return false;
+                for (size_t j = 1; j < 4; ++j)
+                  if (!rule::text(f, v[i][j], p + "[" + std::to_string(j) + "]")) return false;
+                last = to_num(v[i][0]);
+              }
+              return true;
+            },
+            [](Config& c, const json& v) {
+              c.goal_reward.clear();
+              for (const json& row : v)
+                c.goal_reward.push_back({to_i32(row[0]), {to_str(row[1]), to_str(row[2]), to_str(row[3])}});
+            });
+    t.across([](RuleFaults& f, const json& root, const json&, const std::string&) {
+      const json& plans = root["plans"];
+      for (size_t i = 1; i < plans.size(); ++i)
+        if (to_num(plans[i]["from"]) <= to_num(plans[i - 1]["from"]))
+          return void(f.fail("plans[" + std::to_string(i) + "].from", "must ascend over the plans"));
+      for (size_t i = 0; i < 3; ++i)
+        if (to_str(root["tools"][i]["key"]) != TOOL_KEYS[i])
+          return void(f.fail("tools[" + std::to_string(i) + "].key", std::string("must be \"") + TOOL_KEYS[i] + "\""));
+      // An order that costs more than the store holds could never be made.
+      double storage = to_num(root["storage"]);
+      for (size_t i = 0; i < 6; ++i)
+        for (size_t j = 0; j < 2; ++j)
+          if (to_num(root["jobs"][i]["cost"][j]) > storage)
+            return void(f.fail("jobs[" + std::to_string(i) + "].cost[" + std::to_string(j) + "]",
+                               "must not exceed storage"));
+      if (to_num(root["upgrades"]["stock"]) > storage + to_num(root["upgrades"]["storage"]))
+        f.fail("upgrades.stock", "must fit the store");
+    });
+    return t;
+  }();
+  return t;
+}
+
+const RuleTable<Config>& cameo_table() {
+  static const RuleTable<Config> t = [] {
+    RuleTable<Config> t("config/cameo.json");
+    t.whole("inspection.level", QV_FIELD(inspection.level), {1, 1000})
+        // The inspector is one of the first two guests, seated at the start.
+        .whole("inspection.slot", QV_FIELD(inspection.slot), {0, 1})
+        .whole("inspection.item", QV_FIELD(inspection.item), {0, 5})
+        .whole("inspection.face", QV_FIELD(inspection.face), {0, 5})
+        .number("inspection.patience", QV_FIELD(inspection.patience), {1, 600})
+        .number("inspection.minimum", QV_FIELD(inspection.minimum), {0, 1});
+    add_cost(t, "inspection.cost", QV_FIELD(inspection.cost));
+    add_words(t, "inspection.product", QV_FIELD(inspection.product));
+    add_words(t, "inspection.offer", QV_FIELD(inspection.offer));
+    add_words(t, "inspection.name", QV_FIELD(inspection.name));
+    add_words(t, "inspection.reward", QV_FIELD(inspection.reward));
+    add_words(t, "inspection.ordinary", QV_FIELD(inspection.ordinary));
+    // What the painter shows of the inspector and the report's cameo texts.
+    for (const char* key : BUBBLES) t.texts(std::string("inspection.") + key);
+    t.texts("hint").texts("perfect_hint").texts("summary");
+    for (const char* key : TOOL_KEYS)
+      t.check(std::string("day.") + key, [](RuleFaults& f, const json&, const json& v, const std::string& k) {
+        if (!rule::list(f, v, k, 1, 99)) return false;
+        for (size_t i = 0; i < v.size(); ++i)
+          if (!rule::texts(f, v[i], k + "[" + std::to_string(i) + "]")) return false;
+        return true;
+      });
+    for (const char* kind : EVENT_KINDS) {
+      std::string p = std::string("events.") + kind;
+      t.colour(p + ".color").text(p + ".icon").texts(p + ".label");
     }
-  }
-  int n = int(c.faces.size());
-  r.ints(m, "faces_order", "faces_order", 1, 999, 0, n - 1, c.faces_order);
-  if (const json* tf = r.list(m, "time_factors", "time_factors", size_t(n), 99)) {
-    for (size_t i = 0; i < tf->size(); ++i) {
-      double x = 0;
-      if (!r.number((*tf)[i], "time_factors[" + std::to_string(i) + "]", 0.05, 10, x)) return;
-      c.time_factors.push_back(x);
-    }
-  }
-}
-
-void read_upgrades(Reader& r, const json& m, Market::Config& c) {
-  if (const json* u = r.record(m, "upgrades", "upgrades")) {
-    r.integer(*u, "storage", "upgrades.storage", 0, 99, c.upgrades.storage);
-    r.num(*u, "time", "upgrades.time", 0.05, 1, c.upgrades.time);
-    r.integer(*u, "stock", "upgrades.stock", 0, 99, c.upgrades.stock);
-    r.num(*u, "cooldown", "upgrades.cooldown", 0.05, 1, c.upgrades.cooldown);
-    r.num(*u, "patience", "upgrades.patience", 0, 600, c.upgrades.patience);
-    r.integer(*u, "batch", "upgrades.batch", 0, 99, c.upgrades.batch);
-  }
-  if (const json* g = r.list(m, "goal_reward", "goal_reward", 6, 6)) {
-    for (size_t i = 0; i < g->size() && !r.err; ++i) {
-      std::string p = "goal_reward[" + std::to_string(i) + "]";
-      const json& row = (*g)[i];
-      Market::Config::Reward reward;
-      if (!row.is_array() || row.size() != 4) {
-        r.fail(p, "must be [threshold, text zh, text en, text ja]");
-        return;
-      }
-      if (!r.whole(row[0], p + "[0]", 0, 180, reward.threshold)) return;
-      if (!r.words(json::array({row[1], row[2], row[3]}), p, reward.text)) return;
-      if (!c.goal_reward.empty() && reward.threshold < c.goal_reward.back().threshold)
-        r.fail(p + "[0]", "must not fall below the row before");
-      c.goal_reward.push_back(std::move(reward));
-    }
-  }
-}
-
-void read_tools(Reader& r, const json& m, Market::Config& c) {
-  const json* tools = r.list(m, "tools", "tools", 3, 3);
-  if (!tools) return;
-  for (size_t i = 0; i < 3 && !r.err; ++i) {
-    const json& row = (*tools)[i];
-    std::string p = "tools[" + std::to_string(i) + "]";
-    Market::Tool tool;
-    r.text(row, "key", p + ".key", tool.key);
-    r.num(row, "cooldown", p + ".cooldown", 0, 600, tool.cooldown);
-    r.num(row, "duration", p + ".duration", 0.05, 60, tool.duration);
-    r.words(row, "name", p + ".name", tool.name);
-    r.words(row, "note", p + ".note", tool.note);
-    if (!r.err && tool.key != TOOL_KEYS[i]) r.fail(p + ".key", std::string("must be \"") + TOOL_KEYS[i] + "\"");
-    c.tools.push_back(std::move(tool));
-  }
-}
-
-void read_gesture(Reader& r, const json& m, Market::Config& c) {
-  const json* g = r.record(m, "gesture", "gesture");
-  if (!g) return;
-  auto& t = c.gesture;
-  r.num(*g, "press", "gesture.press", 1, 1000, t.press);
-  r.num(*g, "seal_dist", "gesture.seal_dist", 1, 1000, t.seal_dist);
-  r.num(*g, "radius", "gesture.radius", 0, Market::WHEEL_OUTER, t.radius);
-  r.num(*g, "max_angle", "gesture.max_angle", 0.01, 3.14159, t.max_angle);
-  // Zero would finish a wheel or stroke order without any movement.
-  r.num(*g, "angle", "gesture.angle", 1, 100000, t.angle);
-  r.integer(*g, "alternations", "gesture.alternations", 1, 999, t.alternations);
-  r.num(*g, "crank", "gesture.crank", 1, 1000, t.crank);
-  r.num(*g, "pump", "gesture.pump", 1, 1000, t.pump);
-  r.num(*g, "shake", "gesture.shake", 1, 1000, t.shake);
-}
-
-void read_inspection(Reader& r, const json& cameo, Market::Config& c) {
-  const json* in = r.record(cameo, "inspection", "inspection");
-  if (!in) return;
-  auto& s = c.inspection;
-  r.integer(*in, "level", "inspection.level", 1, 1000, s.level);
-  // The inspector is one of the first two guests, seated at the start.
-  r.integer(*in, "slot", "inspection.slot", 0, 1, s.slot);
-  r.integer(*in, "item", "inspection.item", 0, 5, s.item);
-  r.words(*in, "product", "inspection.product", s.product);
-  r.cost(*in, "cost", "inspection.cost", c.storage, s.cost);
-  r.words(*in, "offer", "inspection.offer", s.offer);
-  r.integer(*in, "face", "inspection.face", 0, std::max(0, int(c.faces.size()) - 1), s.face);
-  r.num(*in, "patience", "inspection.patience", 1, 600, s.patience);
-  r.num(*in, "minimum", "inspection.minimum", 0, 1, s.minimum);
-  r.words(*in, "name", "inspection.name", s.name);
-  r.words(*in, "reward", "inspection.reward", s.reward);
-  r.words(*in, "ordinary", "inspection.ordinary", s.ordinary);
-  // The painter's bubble texts of the inspector and the report's cameo texts.
-  for (const char* key : {"brief", "intro", "remind", "late", "accept", "miss", "hush", "boot", "hire"}) {
-    Words w;
-    r.words(*in, key, std::string("inspection.") + key, w);
-  }
-  for (const char* key : {"hint", "perfect_hint", "summary"}) {
-    Words w;
-    r.words(cameo, key, key, w);
-  }
-  if (const json* day = r.record(cameo, "day", "day"))
-    for (const char* key : TOOL_KEYS) {
-      std::string p = std::string("day.") + key;
-      if (const json* lines = r.list(*day, key, p, 1, 99))
-        for (size_t i = 0; i < lines->size(); ++i) {
-          Words w;
-          if (!r.words((*lines)[i], p + "[" + std::to_string(i) + "]", w)) return;
-        }
-    }
-  if (const json* events = r.record(cameo, "events", "events"))
-    for (const char* key : {"hush", "boot", "hire", "inspect", "perfect", "thanks"}) {
-      std::string p = std::string("events.") + key;
-      if (const json* ev = r.record(*events, key, p)) {
-        std::string s2;
-        r.text(*ev, "color", p + ".color", s2);
-        r.text(*ev, "icon", p + ".icon", s2);
-        Words w;
-        r.words(*ev, "label", p + ".label", w);
-      }
-    }
+    return t;
+  }();
+  return t;
 }
 
 }  // namespace
 
 std::optional<std::string> Market::parse(const json& market, const json& cameo, Config& out) {
-  Config c;
-  Reader r{MARKET_FILE, std::nullopt};
-  if (!market.is_object()) return std::string(MARKET_FILE) + ": the top level must be an object";
-  for (const NumberKey& k : NUMBER_KEYS) {
-    if (k.whole) r.integer(market, k.key, k.key, int(k.lo), int(k.hi), c.*(k.count));
-    else r.num(market, k.key, k.key, k.lo, k.hi, c.*(k.real));
-  }
-  read_plans(r, market, c);
-  read_jobs(r, market, c);
-  read_faces(r, market, c);
-  r.ints(market, "rush_at", "rush_at", 0, 99, 1, 99, c.rush_at);
-  read_upgrades(r, market, c);
-  read_tools(r, market, c);
-  read_gesture(r, market, c);
-  if (const json* q = r.record(market, "requirements", "requirements")) {
-    r.flag(*q, "third_type_for_prime", "requirements.third_type_for_prime", c.third_type_for_prime);
-    r.integer(*q, "stars_for_prime", "requirements.stars_for_prime", 0, 4, c.stars_for_prime);
-  }
-  if (!r.err && c.storage + c.upgrades.storage < c.upgrades.stock)
-    r.fail("upgrades.stock", "must fit the store");
-  if (r.err) return r.err;
-
-  Reader rc{CAMEO_FILE, std::nullopt};
-  if (!cameo.is_object()) return std::string(CAMEO_FILE) + ": the top level must be an object";
-  read_inspection(rc, cameo, c);
-  if (rc.err) return rc.err;
+  std::string fault = market_table().check(market);
+  if (!fault.empty()) return fault;
+  fault = cameo_table().check(cameo);
+  if (!fault.empty()) return fault;
+  Config c = market_table().read(market);
+  cameo_table().fill(c, cameo);
+  // The inspection's face and cost must fit the market's faces and store.
+  if (c.inspection.face >= int(c.faces.size()))
+    return std::string("config/cameo.json: inspection.face must be below the number of faces");
+  for (int v : c.inspection.cost)
+    if (v > c.storage) return std::string("config/cameo.json: inspection.cost must not exceed storage");
   out = std::move(c);
   return std::nullopt;
 }

@@ -1,7 +1,6 @@
 // The overlay during a night: the shift display, the ready card, the draft
 // board, and the pause and results page. Everything here only reads the root
 // and the shift model; the buttons act through the root's press.
-#include <SDL2/SDL.h>
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +10,7 @@
 #include "frame/hud.h"
 #include "frame/overtime_ui.h"
 #include "frame/quorvane.h"
+#include "platform/keys.h"
 
 namespace qv {
 
@@ -166,7 +166,7 @@ void Hud::hud() {
   text(under, sc.x, sc.y + 18, 14, charged || rage ? GOLD : FOG, 2);
 
   if (m.t < 3.5 && !h.daily.active) {
-    bool touch = SDL_WasInit(SDL_INIT_VIDEO) && SDL_GetNumTouchDevices() > 0;
+    bool touch = input::touch_screen();
     text(touch ? "左右滑动   ·   自动攻击" : "A / D 移动   空格暴走", 270, sc.y, 20,
          MILK.with_alpha(float(std::min(1.0, 3.5 - m.t))), 3);
   }

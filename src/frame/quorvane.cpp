@@ -1,7 +1,5 @@
 #include "frame/quorvane.h"
 
-#include <SDL2/SDL.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -75,7 +73,10 @@ std::optional<std::string> Quorvane::startup() {
   for (auto [rel, out] : {std::pair{"config/forge.json", &forge}, std::pair{"config/overtime.json", &overtime},
                           std::pair{"config/salvage.json", &salvage}, std::pair{"config/orbit.json", &orbit}})
     if (auto err = load_config(rel, *out)) return err;
-  for (std::string err : {Forge::use_config(forge), Overtime::use_config(overtime), Orbit::use_config(orbit),
+  // The draft bag follows the order in which the file writes its cards.
+  auto overtime_text = files::read_data_text("config/overtime.json");
+  auto card_order = overtime_text ? keys_in_file_order(*overtime_text, "cards") : std::vector<std::string>{};
+  for (std::string err : {Forge::use_config(forge), Overtime::use_config(overtime, card_order), Orbit::use_config(orbit),
                           Salvage::use_config(salvage)})
     if (!err.empty()) return err;
   if (auto err = load_market()) return err;
@@ -197,11 +198,8 @@ void Quorvane::advance(double g) {
   if ((s != Screen::READY && s != Screen::LIVE) || !race) return;
 
   if (!playback) {
-    const Uint8* keys = key_held || !SDL_WasInit(SDL_INIT_VIDEO) ? nullptr : SDL_GetKeyboardState(nullptr);
-    auto down = [&](SDL_Scancode a, SDL_Scancode b) {
-      return key_held ? key_held(a) || key_held(b) : keys && (keys[a] || keys[b]);
-    };
-    int side = (down(SDL_SCANCODE_D, SDL_SCANCODE_RIGHT) ? 1 : 0) - (down(SDL_SCANCODE_A, SDL_SCANCODE_LEFT) ? 1 : 0);
+    auto down = [&](Key a, Key b) { return key_held ? key_held(a) || key_held(b) : input::held(a) || input::held(b); };
+    int side = (down(Key::D, Key::RIGHT) ? 1 : 0) - (down(Key::A, Key::LEFT) ? 1 : 0);
     if (side != 0) race->aim = std::clamp(race->aim + side * g * 2.62, -0.91, 0.91);
   }
 

@@ -20,6 +20,7 @@
 #include "options/incident.h"
 #include "options/release_menu.h"
 #include "options/updates.h"
+#include "platform/keys.h"
 #include "platform/sound_player.h"
 #include "shift/flight_plan.h"
 #include "shift/salvage.h"
@@ -111,8 +112,8 @@ class Quorvane : public Deck, public MarketHost {
   Screen before = Screen::LIVE;
   bool short_return = false;
   bool playback = false;
-  // Whether a key (an SDL scancode) is held now; empty reads the keyboard. Tests hold keys through it.
-  std::function<bool(int)> key_held;
+  // Whether a key is held now; empty asks the platform. Tests hold keys through it.
+  std::function<bool(Key)> key_held;
   // Set by the back action on the title screen; the program's loop ends.
   bool quit_requested = false;
 
@@ -177,8 +178,8 @@ class Quorvane : public Deck, public MarketHost {
   // A drag (any mouse motion counts) and a release, canvas units.
   void drag(Vec2 point, int finger);
   void release(Vec2 point, int finger);
-  // A key press (SDL keycode); releases and repeats never reach it.
-  void key_press(int key);
+  // A key press; releases and repeats never reach it.
+  void key_press(Key key);
   // The heroine steers toward a canvas point.
   void aim(Vec2 point);
   // Pause from "ready" or "live", resume from "pause".

@@ -25,7 +25,7 @@ double num_of(const EventData& d) {
 bool flag_of(const EventData& d) { return num_of(d) != 0; }
 
 std::string text_of(const EventData& d) {
-  if (auto* v = std::get_if<std::string>(&d)) return *v;
+  if (auto* v = std::get_if<EventText>(&d)) return v->str();
   if (auto* v = std::get_if<int64_t>(&d)) return std::to_string(*v);
   return "";
 }
@@ -34,7 +34,7 @@ json json_of(const EventData& d) {
   if (auto* v = std::get_if<double>(&d)) return *v;
   if (auto* v = std::get_if<int64_t>(&d)) return *v;
   if (auto* v = std::get_if<bool>(&d)) return *v;
-  if (auto* v = std::get_if<std::string>(&d)) return *v;
+  if (auto* v = std::get_if<EventText>(&d)) return v->str();
   return nullptr;
 }
 

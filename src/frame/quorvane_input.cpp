@@ -1,6 +1,4 @@
 // Screen states and input routing: presses, drags, keys, back and pause.
-#include <SDL2/SDL_keycode.h>
-#include <SDL2/SDL_mouse.h>
 
 #include <algorithm>
 #include <cmath>
@@ -154,7 +152,7 @@ bool Quorvane::input(const InputEvent& e) {
   bool mouse = e.type == T::MouseDown || e.type == T::MouseUp || e.type == T::MouseMotion;
   if (!touch && !mouse) return false;
   // Only the left button presses; every motion of the mouse is a drag of its finger.
-  if ((e.type == T::MouseDown || e.type == T::MouseUp) && e.finger != SDL_BUTTON_LEFT) return false;
+  if ((e.type == T::MouseDown || e.type == T::MouseUp) && e.finger != MOUSE_LEFT) return false;
   int finger = mouse ? MOUSE : e.finger;
   Vec2 point = global_transform().inverse().apply(e.pos);
   if (e.type == T::TouchDown || e.type == T::MouseDown) {
@@ -242,25 +240,25 @@ void Quorvane::release(Vec2 p, int finger) {
   control = -1;
 }
 
-void Quorvane::key_press(int key) {
+void Quorvane::key_press(Key key) {
   const Screen s = state;
-  if (key == SDLK_m) return audio_toggle();
-  if (key == SDLK_ESCAPE) return back_action();
-  if (key == SDLK_p) return s == Screen::MARKET ? market.pause() : freeze();
-  if (key == SDLK_f) {
+  if (key == Key::M) return audio_toggle();
+  if (key == Key::ESCAPE) return back_action();
+  if (key == Key::P) return s == Screen::MARKET ? market.pause() : freeze();
+  if (key == Key::F) {
     if (s == Screen::LIVE) faster();
     return;
   }
-  if ((key == SDLK_LEFT || key == SDLK_RIGHT) && s == Screen::MAP)
-    return select_level(level + (key == SDLK_LEFT ? -1 : 1));
-  if (key >= SDLK_1 && key <= SDLK_3 && s == Screen::DRAFT) return take_module(key - SDLK_1);
-  if (key == SDLK_r && (s == Screen::PAUSE || s == Screen::END)) {
+  if ((key == Key::LEFT || key == Key::RIGHT) && s == Screen::MAP)
+    return select_level(level + (key == Key::LEFT ? -1 : 1));
+  if (key >= Key::NUM_1 && key <= Key::NUM_3 && s == Screen::DRAFT) return take_module(int(key) - int(Key::NUM_1));
+  if (key == Key::R && (s == Screen::PAUSE || s == Screen::END)) {
     // A daily run retries as another daily run.
     if (!daily.active) return start(0);
     if (!daily.busy) daily.start(*this, daily.rated);
     return;
   }
-  if (key != SDLK_SPACE && key != SDLK_RETURN) return;
+  if (key != Key::SPACE && key != Key::RETURN) return;
   if (s == Screen::TITLE) return begin();
   if (s == Screen::MAP) return map_action();
   if (s == Screen::RECIPES || s == Screen::ALBUM) return home();
@@ -324,6 +322,8 @@ void Quorvane::lifecycle(InputEvent::Type kind) {
   using T = InputEvent::Type;
   if (playback) return;
   if (kind == T::BackRequest) return back_action();
+  // A gesture held on the counter is dropped, even before the day has begun: its finger may never come back up.
+  if (state == Screen::MARKET) market.cancel_touch();
   if (state == Screen::MARKET && market.mode == Market::Mode::open && market.started) market.pause();
   if (state == Screen::READY || state == Screen::LIVE) freeze();
   if (kind != T::FocusLost) return;
@@ -331,8 +331,6 @@ void Quorvane::lifecycle(InputEvent::Type kind) {
   if (state == Screen::MAP && globe->dragging) select_level(globe->selection + 1);
   if (state == Screen::BENCH)
     for (int f : {0, 1, 2, 3, MOUSE}) shop.release(*this, f);
-  // A gesture held on the counter is dropped too, even before the day has begun.
-  if (state == Screen::MARKET) market.cancel_touch();
   control = -1;
 }
 

@@ -21,13 +21,23 @@ bool App::open(const Window::Options& options) {
 
 void App::pump(Node& root, const Hooks& hooks) {
   int w = 0, h = 0;
-  window_.drawable_size(w, h);
-  int ww = w, wh = h;
-  SDL_GetWindowSize(window_.sdl(), &ww, &wh);
-  // Mouse positions come in window coordinates, which differ from pixels on high-density screens.
-  float sx = ww > 0 ? float(w) / ww : 1, sy = wh > 0 ? float(h) / wh : 1;
+  float sx = 1, sy = 1;
+  // Pixel size and the window-to-pixel factors, read again after every size change so a
+  // touch or a click after a resize lands where the window now puts it.
+  auto measure = [&] {
+    window_.drawable_size(w, h);
+    int ww = w, wh = h;
+    SDL_GetWindowSize(window_.sdl(), &ww, &wh);
+    // Mouse positions come in window coordinates, which differ from pixels on high-density screens.
+    sx = ww > 0 ? float(w) / ww : 1;
+    sy = wh > 0 ? float(h) / wh : 1;
+  };
+  measure();
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
+    if (e.type == SDL_WINDOWEVENT &&
+        (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED))
+      measure();
     auto ev = translate_event(e, w, h);
     if (!ev) continue;
     if (ev->type == InputEvent::Type::Quit) {
@@ -37,9 +47,19 @@ void App::pump(Node& root, const Hooks& hooks) {
     if (ev->type == InputEvent::Type::MouseDown || ev->type == InputEvent::Type::MouseUp ||
         ev->type == InputEvent::Type::MouseMotion)
       ev->pos = {ev->pos.x * sx, ev->pos.y * sy};
-    if (ev->type == InputEvent::Type::Resize && hooks.resize) hooks.resize(w, h);
+    if (ev->type == InputEvent::Type::Resize) fit(hooks, w, h);
     root.input(*ev);
   }
+  // Some systems change the drawable (a maximise, a move to another screen's density)
+  // without an event of their own: the fit follows the size the window has now.
+  measure();
+  if (w != fitted_w_ || h != fitted_h_) fit(hooks, w, h);
+}
+
+void App::fit(const Hooks& hooks, int w, int h) {
+  fitted_w_ = w;
+  fitted_h_ = h;
+  if (hooks.resize) hooks.resize(w, h);
 }
 
 void App::render(Node& root) {
@@ -59,7 +79,7 @@ void App::step(Node& root, const Hooks& hooks, double dt) {
 void App::run(Node& root, const Hooks& hooks) {
   int w = 0, h = 0;
   window_.drawable_size(w, h);
-  if (hooks.resize) hooks.resize(w, h);
+  fit(hooks, w, h);
   uint64_t last = SDL_GetPerformanceCounter();
   double freq = double(SDL_GetPerformanceFrequency());
   while (!quit_ && !(hooks.wants_quit && hooks.wants_quit())) {

@@ -36,7 +36,10 @@ class App {
   AudioDevice& audio() { return *audio_; }
 
  private:
+  // Takes the frame's events; the size hook sees the drawable size after them.
   void pump(Node& root, const Hooks& hooks);
+  void fit(const Hooks& hooks, int w, int h);
+  int fitted_w_ = -1, fitted_h_ = -1;  // the size last handed to the size hook
   void render(Node& root);
   Window window_;
   Renderer renderer_;

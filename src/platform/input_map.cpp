@@ -1,6 +1,91 @@
 #include "platform/input_map.h"
 
+#include <SDL2/SDL.h>
+
 namespace qv {
+
+namespace {
+
+Key key_of(SDL_Keycode sym) {
+  if (sym >= SDLK_a && sym <= SDLK_z) return Key(int(Key::A) + (sym - SDLK_a));
+  if (sym >= SDLK_0 && sym <= SDLK_9) return Key(int(Key::NUM_0) + (sym - SDLK_0));
+  switch (sym) {
+    case SDLK_SPACE:
+      return Key::SPACE;
+    case SDLK_RETURN:
+      return Key::RETURN;
+    case SDLK_ESCAPE:
+      return Key::ESCAPE;
+    case SDLK_BACKSPACE:
+      return Key::BACKSPACE;
+    case SDLK_TAB:
+      return Key::TAB;
+    case SDLK_LEFT:
+      return Key::LEFT;
+    case SDLK_RIGHT:
+      return Key::RIGHT;
+    case SDLK_UP:
+      return Key::UP;
+    case SDLK_DOWN:
+      return Key::DOWN;
+    default:
+      return Key::NONE;
+  }
+}
+
+SDL_Scancode scancode_of(Key key) {
+  int k = int(key);
+  if (key >= Key::A && key <= Key::Z) return SDL_Scancode(SDL_SCANCODE_A + (k - int(Key::A)));
+  if (key == Key::NUM_0) return SDL_SCANCODE_0;  // the scancodes run 1..9, then 0
+  if (key >= Key::NUM_1 && key <= Key::NUM_9) return SDL_Scancode(SDL_SCANCODE_1 + (k - int(Key::NUM_1)));
+  switch (key) {
+    case Key::SPACE:
+      return SDL_SCANCODE_SPACE;
+    case Key::RETURN:
+      return SDL_SCANCODE_RETURN;
+    case Key::ESCAPE:
+      return SDL_SCANCODE_ESCAPE;
+    case Key::BACKSPACE:
+      return SDL_SCANCODE_BACKSPACE;
+    case Key::TAB:
+      return SDL_SCANCODE_TAB;
+    case Key::LEFT:
+      return SDL_SCANCODE_LEFT;
+    case Key::RIGHT:
+      return SDL_SCANCODE_RIGHT;
+    case Key::UP:
+      return SDL_SCANCODE_UP;
+    case Key::DOWN:
+      return SDL_SCANCODE_DOWN;
+    default:
+      return SDL_SCANCODE_UNKNOWN;
+  }
+}
+
+int button_of(Uint8 button) {
+  switch (button) {
+    case SDL_BUTTON_LEFT:
+      return MOUSE_LEFT;
+    case SDL_BUTTON_MIDDLE:
+      return MOUSE_MIDDLE;
+    case SDL_BUTTON_RIGHT:
+      return MOUSE_RIGHT;
+    default:
+      return MOUSE_OTHER;
+  }
+}
+
+}  // namespace
+
+bool input::held(Key key) {
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) return false;
+  SDL_Scancode code = scancode_of(key);
+  if (code == SDL_SCANCODE_UNKNOWN) return false;
+  const Uint8* keys = SDL_GetKeyboardState(nullptr);
+  return keys && keys[code];
+}
+
+bool input::touch_screen() { return SDL_WasInit(SDL_INIT_VIDEO) && SDL_GetNumTouchDevices() > 0; }
 
 int FingerTable::hold(int64_t device, int64_t id) {
   int free = -1;
@@ -50,21 +135,21 @@ std::optional<InputEvent> translate_event(const SDL_Event& e, int w, int h) {
     case SDL_MOUSEBUTTONUP:
       if (e.button.which == SDL_TOUCH_MOUSEID) return std::nullopt;  // already seen as a touch
       out.type = e.type == SDL_MOUSEBUTTONDOWN ? T::MouseDown : T::MouseUp;
-      out.finger = e.button.button;
+      out.finger = button_of(e.button.button);
       out.pos = {float(e.button.x), float(e.button.y)};
       return out;
     case SDL_MOUSEMOTION:
       if (e.motion.which == SDL_TOUCH_MOUSEID) return std::nullopt;
       out.type = T::MouseMotion;
-      out.finger = (e.motion.state & SDL_BUTTON_LMASK) ? SDL_BUTTON_LEFT : 0;
+      out.finger = (e.motion.state & SDL_BUTTON_LMASK) ? MOUSE_LEFT : 0;
       out.pos = {float(e.motion.x), float(e.motion.y)};
       return out;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
       out.type = e.type == SDL_KEYDOWN ? T::KeyDown : T::KeyUp;
-      out.key = e.key.keysym.sym;
+      out.key = key_of(e.key.keysym.sym);
       out.repeat = e.key.repeat != 0;
-      if (out.key == SDLK_AC_BACK) out.type = e.type == SDL_KEYDOWN ? T::BackRequest : T::KeyUp;
+      if (e.key.keysym.sym == SDLK_AC_BACK) out.type = e.type == SDL_KEYDOWN ? T::BackRequest : T::KeyUp;
       return out;
     case SDL_APP_WILLENTERBACKGROUND:
       out.type = T::Paused;

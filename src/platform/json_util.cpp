@@ -99,6 +99,17 @@ json parse_json(const std::string& text) {
   return json::parse(text, nullptr, false);
 }
 
+std::vector<std::string> keys_in_file_order(const std::string& text, const std::string& key) {
+  std::vector<std::string> out;
+  if (json_depth(text) > MAX_JSON_DEPTH) return out;
+  nlohmann::ordered_json doc = nlohmann::ordered_json::parse(text, nullptr, false);
+  if (!doc.is_object()) return out;
+  auto it = doc.find(key);
+  if (it == doc.end() || !it->is_object()) return out;
+  for (auto k = it->begin(); k != it->end(); ++k) out.push_back(k.key());
+  return out;
+}
+
 json read_json_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return json(json::value_t::discarded);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -49,6 +50,9 @@ int json_depth(const std::string& text);
 // Parses text without exceptions; a discarded value (is_discarded()) when it is not JSON
 // or nests deeper than MAX_JSON_DEPTH.
 json parse_json(const std::string& text);
+// The keys of the object under `key` at the top of the JSON text, in the order the
+// text writes them (a parsed json keeps its keys sorted); empty when there is none.
+std::vector<std::string> keys_in_file_order(const std::string& text, const std::string& key);
 // Reads and parses a whole file; a discarded value when it cannot be read or is not JSON.
 json read_json_file(const std::string& path);
 

@@ -2,11 +2,11 @@
 #pragma once
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
+#include "platform/keys.h"
 #include "platform/math2d.h"
 
 namespace qv {
@@ -15,9 +15,9 @@ struct InputEvent {
   enum class Type { TouchDown, TouchUp, TouchDrag, MouseDown, MouseUp, MouseMotion, KeyDown, KeyUp,
                     Paused, FocusLost, Resumed, BackRequest, Resize, Quit };
   Type type = Type::MouseMotion;
-  int finger = 0;        // touch index; the mouse uses its button number
+  int finger = 0;        // touch index; the mouse uses its button (MouseButton)
   Vec2 pos;              // window pixels
-  int key = 0;           // SDL keycode
+  Key key = Key::NONE;
   bool repeat = false;
 };
 

@@ -444,6 +444,44 @@ struct Renderer::Impl {
     }
     for (size_t i = 0; i + 2 < scratch_idx.size(); i += 3)
       tri(base + scratch_idx[i], base + scratch_idx[i + 1], base + scratch_idx[i + 2]);
+    if (!t && !scratch_idx.empty()) rim(c.points, base);
+  }
+
+  // The faded rim of a filled shape, as discs and strokes have: a strip one device pixel
+  // wide outside the outline `pts` (whose vertices start at index `base`), going from the
+  // edge's colour to nothing, so slanted edges do not step.
+  void rim(const std::vector<Vec2>& pts, uint32_t base) {
+    size_t n = pts.size();
+    if (n < 3) return;
+    float area = 0;
+    for (size_t i = 0; i < n; ++i) area += pts[i].cross(pts[(i + 1) % n]);
+    if (std::fabs(area) < 1e-9f) return;
+    float side = area > 0 ? 1.0f : -1.0f;  // which hand of the walk is outside
+    auto outward = [&](size_t a, size_t b) {
+      Vec2 d = pts[b] - pts[a];
+      float len = d.length();
+      return len < 1e-6f ? Vec2() : Vec2(d.y, -d.x) * (side / len);
+    };
+    uint32_t first = uint32_t(verts.size());
+    for (size_t i = 0; i < n; ++i) {
+      Vec2 n0 = outward((i + n - 1) % n, i), n1 = outward(i, (i + 1) % n);
+      if (n0 == Vec2()) n0 = n1;
+      if (n1 == Vec2()) n1 = n0;
+      Vec2 mit = n0 + n1;
+      float len = mit.length();
+      mit = len < 1e-4f ? n0 : mit / len;
+      float k = std::min(2.0f, 1.0f / std::max(0.5f, mit.dot(n0)));  // miter, limited at sharp corners
+      Vertex out = verts[base + i];  // a copy: the push below may move the buffer
+      Vec2 q = m.apply(pts[i] + mit * (px * k));
+      out.x = q.x;
+      out.y = q.y;
+      out.a = 0;
+      verts.push_back(out);
+    }
+    for (uint32_t i = 0; i < n; ++i) {
+      uint32_t j = (i + 1) % uint32_t(n);
+      quad(base + i, base + j, first + j, first + i);
+    }
   }
 
   void mesh(const DrawCmd& c) {
@@ -540,6 +578,8 @@ struct Renderer::Impl {
     }
   }
 
+  int64_t texture_bytes = 0;  // uploaded by the current frame
+
   void upload(Texture& t) {
     if (t.is_produced()) return;  // its producer fills gl_id on the GPU
     if (t.gl_id && t.gl_epoch == epoch && !t.dirty) return;
@@ -553,6 +593,7 @@ struct Renderer::Impl {
     glBindTexture(GL_TEXTURE_2D, t.gl_id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
+    texture_bytes += int64_t(img.rgba.size());
     if (t.mipmaps()) glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, t.mipmaps() ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -564,8 +605,10 @@ struct Renderer::Impl {
   // Textures are brought up to date on unit 0, before the slots are bound.
   void submit(int w, int h, RenderStats& stats) {
     glActiveTexture(GL_TEXTURE0);
+    texture_bytes = 0;
     for (const Batch& b : batches)
       for (int i = 0; i < b.slots; ++i) upload(*b.tex[i]);
+    stats.bytes_uploaded = texture_bytes + int64_t(verts.size() * sizeof(Vertex) + idx.size() * sizeof(uint32_t));
     glUseProgram(program);
     if (w != screen_w || h != screen_h) {
       glUniform2f(u_screen, float(w), float(h));

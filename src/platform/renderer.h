@@ -13,6 +13,7 @@ struct RenderStats {
   int draw_calls = 0;
   int vertices = 0;
   int commands = 0;
+  int64_t bytes_uploaded = 0;  // vertex, index and texture bytes sent to GL this frame
 };
 
 class Renderer {

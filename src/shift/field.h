@@ -6,11 +6,14 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
 #include "shift/event_kind.h"
+#include "shift/pool.h"
 
 namespace qv {
 
@@ -98,7 +101,7 @@ struct Hammer {
   bool back = false;
   bool blast = false;
   int64_t jumps = 0;
-  std::vector<int64_t> hit;  // uids struck on the way out
+  InlineList<int64_t, 8> hit;  // uids struck on the way out
   int64_t home_hits = 0;
   Vec2f from;
   Vec2f to;
@@ -134,7 +137,43 @@ struct Beam {
   double tail = 0.0;
 };
 
-using EventData = std::variant<std::monostate, double, bool, int64_t, std::string, Beam>;
+// The text of an event. It is kept inline up to a length that holds every message
+// the night sends (longer ones spill to the heap), so announcing takes no memory
+// from the heap; texts are built by appending: EventText("差 ") + number + " 点".
+class EventText {
+ public:
+  EventText() = default;
+  EventText(std::string_view s) { append(s); }
+  EventText(const char* s) : EventText(std::string_view(s)) {}
+  EventText(const std::string& s) : EventText(std::string_view(s)) {}
+
+  EventText& append(std::string_view s) {
+    for (char c : s) chars_.push_back(c);
+    return *this;
+  }
+  EventText& operator+=(std::string_view s) { return append(s); }
+  friend EventText operator+(EventText a, std::string_view b) { return a.append(b); }
+
+  std::string_view view() const { return {chars_.data(), chars_.size()}; }
+  std::string str() const { return std::string(view()); }
+  operator std::string_view() const { return view(); }
+  bool empty() const { return chars_.empty(); }
+  size_t size() const { return chars_.size(); }
+  const char* data() const { return chars_.data(); }
+  friend bool operator==(const EventText& a, const EventText& b) { return a.view() == b.view(); }
+  friend bool operator==(const EventText& a, std::string_view b) { return a.view() == b; }
+  friend bool operator==(const EventText& a, const char* b) { return a.view() == std::string_view(b); }
+  friend bool operator==(const EventText& a, const std::string& b) { return a.view() == std::string_view(b); }
+  template <class Out>
+  friend Out& operator<<(Out& out, const EventText& t) {
+    return out << t.view();
+  }
+
+ private:
+  InlineList<char, 72> chars_;
+};
+
+using EventData = std::variant<std::monostate, double, bool, int64_t, EventText, Beam>;
 
 struct Event {
   EventKind kind;

@@ -187,6 +187,14 @@ void Forge::use_file(const std::string& path) { shared().use_file(path); }
 const json& Forge::config() { return shared().get(); }
 
 void Forge::setup(const Trial& model) {
+  // Buffers for area searches, made here so the night's step finds them ready.
+  spare_.clear();
+  spare_.reserve(16);
+  spare_.resize(4);
+  for (auto& buffer : spare_) buffer.reserve(128);
+  prime(guards);
+  effects.reserve(size_t(jint(jget(config(), "common"), "max_fx", 48, 1, 4096)) + 1);
+  fields.reserve(64);
   guard_table().fill(guard_, model.cfg);
   traits_ = jget(jget(jget(model.cfg, "shifts"), "duels"), "traits");
   boss_depth_ = guard_.boss_depth;
@@ -211,10 +219,10 @@ void Forge::equip(const std::string& path) {
 
 // --- stamps, fields and area hits ---------------------------------------------
 
-void Forge::mark(const std::string& kind, Vec2f p, double radius, double life, std::vector<Vec2f> line) {
+void Forge::mark(const std::string& kind, Vec2f p, double radius, double life, const Points& line) {
   size_t cap = size_t(jint(jget(config(), "common"), "max_fx", 48, 1, 4096));
   while (effects.size() >= cap) effects.erase(effects.begin());
-  effects.push_back(Stamp{kind, p, radius, 0.0, life, std::move(line), false});
+  effects.push_back(Stamp{kind, p, radius, 0.0, life, line, false});
 }
 
 void Forge::field(const std::string& kind, Vec2f p, double span, double r, double power, int64_t track,
@@ -222,14 +230,14 @@ void Forge::field(const std::string& kind, Vec2f p, double span, double r, doubl
   fields.push_back(Field{kind, p, p, span, r, 0.0, 0.0, power, track, source});
 }
 
-std::vector<WalkerPtr> Forge::near_in_lane(const Trial& model, Vec2f at, double radius, int64_t track) const {
-  std::vector<WalkerPtr> out;
+Forge::NearList Forge::near_in_lane(const Trial& model, Vec2f at, double radius, int64_t track) const {
+  NearList out(&spare_);
   // The bound in double, like every other reach test of the model (a float bound
   // would round 0.22 squared up past a walker that `nearest` finds).
   double limit = radius * radius;
   for (const WalkerPtr& e : model.enemies) {
     if (e->dead || e->big || model.on_lane(e->p.x) != track || double(e->p.y) > 1.05) continue;
-    if (double(field_dist_sq(e->p, at)) < limit) out.push_back(e);
+    if (double(field_dist_sq(e->p, at)) < limit) out.add(e);
   }
   return out;
 }
@@ -240,8 +248,8 @@ void Forge::ring(Trial& model, const std::string& kind, Vec2f p, double r, doubl
 }
 
 void Forge::chain(Trial& model, Vec2f p, double r, double amount, int64_t track, int64_t omit_id) {
-  std::vector<int64_t> used{omit_id};
-  std::vector<Vec2f> links;
+  InlineList<int64_t, 16> used{omit_id};
+  Points links;
   Vec2f at = p;
   for (int64_t k = 0; k < whole(spec.hops); ++k) {
     WalkerPtr n = model.nearest(at, track, used, r);
@@ -251,7 +259,7 @@ void Forge::chain(Trial& model, Vec2f p, double r, double amount, int64_t track,
     links.push_back(n->p);
     at = n->p;
   }
-  mark("arc", p, r, 0.23, std::move(links));
+  mark("arc", p, r, 0.23, links);
 }
 
 // --- pulses -------------------------------------------------------------------
@@ -279,8 +287,8 @@ void Forge::pulse(Trial& model, const Hammer& hammer, Walker& enemy) {
     int64_t every = std::max<int64_t>(1, whole(trait("arc", "on_pulse", 1)));
     if (pulses % every == 0) {
       model.charge(trait("arc", "charge"));
-      std::vector<int64_t> used{uid};
-      std::vector<Vec2f> bolts;
+      InlineList<int64_t, 16> used{uid};
+      Points bolts;
       for (int64_t b = 0; b < whole(trait("arc", "bolts")); ++b) {
         WalkerPtr n = model.nearest(p, track, used, trait("arc", "reach"));
         if (!n) break;
@@ -288,7 +296,7 @@ void Forge::pulse(Trial& model, const Hammer& hammer, Walker& enemy) {
         model.hurt(n, amount * trait("arc", "surge"));
         bolts.push_back(n->p);
       }
-      mark("surge", p, r, 0.32, std::move(bolts));
+      mark("surge", p, r, 0.32, bolts);
     }
     if (model.evolved) field("echo", p, spec.echo_delay, r, amount * spec.echo, track, uid);
   } else if (key == "magnet") {

@@ -39,8 +39,40 @@ class Forge {
     std::string kind;
     Vec2f p;
     double r = 0.0, age = 0.0, life = 0.0;
-    std::vector<Vec2f> line;
+    InlineList<Vec2f, 8> line;
     bool counter = false;
+  };
+  using Points = InlineList<Vec2f, 8>;
+  // Walkers found by an area search, in the order of `enemies`. Its buffer is lent by
+  // the forge and handed back when the list dies, so nested searches never share
+  // one and a running night keeps reusing the same few.
+  class NearList {
+   public:
+    explicit NearList(std::vector<std::vector<WalkerPtr>>* spare) : spare_(spare) {
+      if (!spare_->empty()) {
+        items_ = std::move(spare_->back());
+        spare_->pop_back();
+      }
+    }
+    NearList(NearList&& o) noexcept : spare_(o.spare_), items_(std::move(o.items_)) { o.spare_ = nullptr; }
+    NearList(const NearList&) = delete;
+    NearList& operator=(const NearList&) = delete;
+    NearList& operator=(NearList&&) = delete;
+    ~NearList() {
+      if (!spare_) return;
+      items_.clear();
+      spare_->push_back(std::move(items_));
+    }
+    void add(const WalkerPtr& w) { items_.push_back(w); }
+    auto begin() const { return items_.begin(); }
+    auto end() const { return items_.end(); }
+    size_t size() const { return items_.size(); }
+    bool empty() const { return items_.empty(); }
+    const WalkerPtr& operator[](size_t i) const { return items_[i]; }
+
+   private:
+    std::vector<std::vector<WalkerPtr>>* spare_;
+    std::vector<WalkerPtr> items_;
   };
   // A timed area field; `source` is the struck walker's uid (echo only).
   struct Field {
@@ -63,7 +95,7 @@ class Forge {
   bool counter = false;
 
   // Guards and boss.
-  std::map<int64_t, WalkerPtr> guards;
+  PooledMap<int64_t, WalkerPtr> guards;
   std::string boss_state;
   double boss_power = 1.0;
   double boss_meter = 0.0;
@@ -93,10 +125,10 @@ class Forge {
   // The spark cargo strengthens the equipped path's pulses (on the forge's own copy).
   void boost_damage(double factor) { spec.damage *= factor; }
 
-  void mark(const std::string& kind, Vec2f p, double radius, double life, std::vector<Vec2f> line = {});
+  void mark(const std::string& kind, Vec2f p, double radius, double life, const Points& line = {});
   void field(const std::string& kind, Vec2f p, double span, double r, double power, int64_t track,
              int64_t source = 0);
-  std::vector<WalkerPtr> near_in_lane(const Trial& model, Vec2f at, double radius, int64_t track) const;
+  NearList near_in_lane(const Trial& model, Vec2f at, double radius, int64_t track) const;
   void ring(Trial& model, const std::string& kind, Vec2f p, double r, double amount, int64_t track);
   void chain(Trial& model, Vec2f p, double r, double amount, int64_t track, int64_t omit_id);
   void pulse(Trial& model, const Hammer& hammer, Walker& enemy);
@@ -127,6 +159,7 @@ class Forge {
   double trait(const std::string& path, const std::string& name, double def = 0.0) const;
 
   Guards guard_;
+  mutable std::vector<std::vector<WalkerPtr>> spare_;  // buffers lent to area searches
   json traits_;
   double boss_depth_ = 0.8;
   int64_t chapter_ = 0;

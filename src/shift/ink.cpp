@@ -45,6 +45,10 @@ void Ink::setup(Trial& model) {
   quakes_ = numbers(jget(model.mission, "quakes"));
   gate_times_.clear();
   for (const Trial::GateRow& g : model.rules.gates) gate_times_.push_back(g.time);
+  shell_ = numbers(jget(rules, "shell"));
+  targets.reserve(4);
+  marks_.reserve(4);
+  shots.reserve(4);
 }
 
 bool Ink::threatened(double x) const {
@@ -107,18 +111,18 @@ void Ink::tick(Trial& model, double dt) {
 void Ink::land(Trial& model) {
   // The volley is over before its hit is judged: a "temper" burst set off by
   // this very hit must not report the landed cast as cancelled.
-  std::vector<double> marks;
-  marks.swap(targets);
+  marks_.assign(targets.begin(), targets.end());
+  targets.clear();
   shots.clear();
   bool on_mark = false;
-  for (double x : marks) {
+  for (double x : marks_) {
     model.signal_fx(EventKind::INK_SPLASH, point(x, 0.0));
     on_mark = on_mark || std::fabs(model.lane - x) <= radius_;
   }
   if (on_mark) {
     if (model.invincible <= 0) {
       int64_t damage = jint(rules, "damage", 1, 0, 1000);
-      model.take_hit(point(model.lane, 0.0), damage, "墨弹命中！护盾 -" + std::to_string(damage));
+      model.take_hit(point(model.lane, 0.0), damage, EventText("墨弹命中！护盾 -") + std::to_string(damage));
     }
   } else {
     model.charge(jnum(rules, "rage_reward"));
@@ -130,15 +134,15 @@ void Ink::begin(Trial& model) {
   attempts += 1;
   charge = 0.0;
   int64_t side = model.side();
-  targets = {model.lane};
+  targets.clear();
+  targets.push_back(model.lane);
   int64_t every = std::max<int64_t>(1, jint(rules, "fork_every", 1));
   bool fork = model.diff > 0 || jint(model.mission, "level") >= jint(rules, "fork_level", 1000000);
   if (fork && attempts % every == 0) targets.push_back(model.lane - double(side) * jnum(rules, "fork_offset"));
 
-  std::vector<double> shell = numbers(jget(rules, "shell"));
   double health = std::max(jnum(rules, "min_hp"), model.rank.toughness * entry(model.rules.hp, model.wave) *
-                                                        entry(shell, model.wave));
-  auto w = std::make_shared<Walker>();
+                                                        entry(shell_, model.wave));
+  auto w = model.new_walker();
   double x = -double(side) * jnum(rules, "entry_x");
   w->uid = -1 - attempts;
   w->ink = true;

@@ -53,6 +53,7 @@ class Ink {
   double radius_ = 0.0, cutoff_ = 0.0, lead_pad_ = 0.0, safe_gap_ = 0.0, gate_gap_ = 0.0;
   double draft_at_ = 0.0, safe_lead_ = 0.0, arrival_ = 0.0;
   std::vector<double> quakes_, rescue_steps_, gate_times_;
+  std::vector<double> shell_, marks_;  // the casters' armour by wave; the marks of a landing volley
 };
 
 }  // namespace qv

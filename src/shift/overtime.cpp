@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <sstream>
 
 #include "platform/det_math.h"
 #include "platform/json_util.h"
@@ -16,6 +18,12 @@ namespace {
 rules::RuleFile& shared() {
   static rules::RuleFile file("config/overtime.json");
   return file;
+}
+
+// The keys of `cards` in the order the file writes them.
+std::vector<std::string>& card_order() {
+  static std::vector<std::string> order;
+  return order;
 }
 
 using rules::smoothstep;
@@ -166,9 +174,28 @@ std::string Overtime::check_config(const json& o) {
   return c.fault.value_or("");
 }
 
-std::string Overtime::use_config(const json& overtime) { return shared().use(overtime, check_config); }
+std::string Overtime::use_config(const json& overtime, std::vector<std::string> order) {
+  std::string fault = shared().use(overtime, check_config);
+  if (fault.empty()) card_order() = std::move(order);
+  return fault;
+}
 
-void Overtime::use_file(const std::string& path) { shared().use_file(path); }
+void Overtime::use_file(const std::string& path) {
+  shared().use_file(path);
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  card_order() = keys_in_file_order(text.str(), "cards");
+}
+
+std::vector<std::string> Overtime::bag_order() const {
+  std::vector<std::string> out;
+  for (const std::string& k : card_order())
+    if (cards.contains(k) && std::find(out.begin(), out.end(), k) == out.end()) out.push_back(k);
+  for (auto it = cards.begin(); it != cards.end(); ++it)
+    if (std::find(out.begin(), out.end(), it.key()) == out.end()) out.push_back(it.key());
+  return out;
+}
 
 const json& Overtime::config() { return shared().get(); }
 
@@ -223,8 +250,8 @@ bool Overtime::ready(Trial& m) {
   bool first_station = level_ == 1;
   auto barred = [&](const std::string& k) { return first_station && (k == "pay" || k == "temper"); };
   std::vector<std::string> bag;
-  for (auto it = cards.begin(); it != cards.end(); ++it)
-    if (!has(it.key()) && !barred(it.key())) bag.push_back(it.key());
+  for (const std::string& k : bag_order())
+    if (!has(k) && !barred(k)) bag.push_back(k);
   auto take_from_bag = [&](const std::string& k) {
     auto it = std::find(bag.begin(), bag.end(), k);
     if (it == bag.end()) return false;
@@ -320,12 +347,12 @@ void Overtime::impact(Trial& m, Hammer& hammer, Walker& walker) {
     next_hit[key] = m.t + jnum(c, "gap");
     std::string tint = jstr(c, "color", "ffffff");
     if (key == "split") {
-      std::vector<int64_t> used{walker.uid};
+      InlineList<int64_t, 16> used{walker.uid};
       for (int64_t j = 0; j < jint(c, "count") && active_children < cap; ++j) {
         WalkerPtr n = m.nearest(walker.p, hammer.flight_side, used, jnum(c, "reach"));
         if (!n) break;
         used.push_back(n->uid);
-        auto h = std::make_shared<Hammer>();
+        auto h = m.new_hammer();
         h->p = walker.p;
         h->flight_side = hammer.flight_side;
         h->force = hammer.force * jnum(c, "force", 1.0);

@@ -79,9 +79,15 @@ class Overtime {
 
   // Checks `config/overtime.json` and shares it: "" when usable, else the fault (one
   // line naming the file and key; the table in use is then left unchanged).
-  static std::string use_config(const json& overtime);
+  // `card_order` is the order of the keys of `cards` as the file writes them (see
+  // keys_in_file_order): the draft bag follows it. Without it the bag follows the keys'
+  // sorted order.
+  static std::string use_config(const json& overtime, std::vector<std::string> card_order = {});
   static std::string check_config(const json& overtime);
   static void use_file(const std::string& path);
+  // The card keys in the draft bag's order: those of `cards` in the file's order, then
+  // any others in sorted order.
+  std::vector<std::string> bag_order() const;
   static const json& config();
   // The special night of a station, {} for none.
   static json at(int64_t level);

@@ -72,7 +72,7 @@ void StateHash::add(const Trial& m) {
           if constexpr (std::is_same_v<T, double>) f64(v);
           else if constexpr (std::is_same_v<T, bool>) i64(v);
           else if constexpr (std::is_same_v<T, int64_t>) i64(v);
-          else if constexpr (std::is_same_v<T, std::string>) str(v);
+          else if constexpr (std::is_same_v<T, EventText>) str(v.view());
           else if constexpr (std::is_same_v<T, Beam>) pt(v.end);
         },
         e.data);

@@ -265,11 +265,15 @@ void Trial::setup(const json& config, int64_t mode, int64_t challenge, const std
   forge.setup(*this);
   ink.setup(*this);
 
-  enemies.reserve(96);
-  shots.reserve(64);
-  props.reserve(8);
-  events.reserve(64);
+  enemies.reserve(256);
+  shots.reserve(512);
+  props.reserve(16);
+  events.reserve(256);
+  prime(album_counts);
   booked_.reserve(64);
+  walker_pool_.reserve(256);
+  hammer_pool_.reserve(512);
+  prop_pool_.reserve(16);
   for (int k = 0; k < 5; ++k) horde(0.67 + 0.073 * k);
   next_row_ = 0.65;
 }
@@ -360,7 +364,7 @@ void Trial::horde(double z) {
     double depth = z + std::fabs(f - 0.5) * 0.042;
     depth += rng.real(0.0, 0.02);
 
-    auto w = std::make_shared<Walker>();
+    auto w = new_walker();
     w->uid = age_id_;
     w->p = point(x, depth);
     w->gait = rng.unit();
@@ -385,7 +389,7 @@ void Trial::horde(double z) {
 }
 
 PropPtr Trial::block(const std::string& type, double x, double depth, double strength, int64_t reward) {
-  auto p = std::make_shared<Prop>();
+  auto p = new_prop();
   p->type = type;
   p->p = point(x, depth);
   p->hp = p->max = strength;
@@ -419,7 +423,7 @@ void Trial::spawn_special() {
 void Trial::spawn_boss() {
   for (const PropPtr& p : props) p->dead = true;
   props.clear();
-  auto b = std::make_shared<Walker>();
+  auto b = new_walker();
   b->uid = -1;
   b->p = point(0.0, 1.02);
   b->hp = b->max = rules.boss_hp * rank.toughness * entry(rules.boss_armor, diff);
@@ -446,7 +450,7 @@ void Trial::props_pass(double dt) {
       if (on_lane(p->p.x) == side())
         split_hammer(p->p, p->n);
       else
-        signal_fx(EventKind::MISS, p->p, std::string("错过分裂门"));
+        signal_fx(EventKind::MISS, p->p, EventText("错过分裂门"));
     } else if (p->type == "rescue") {
       signal_fx(
           EventKind::MISS, p->p,
@@ -454,7 +458,7 @@ void Trial::props_pass(double dt) {
     } else {
       int s = sign_of(lane);
       if (p->hp > 0 && s != 0 && s == sign_of(p->p.x))
-        signal_fx(EventKind::MISS, p->p, "差 " + str_of(whole(std::ceil(p->hp))) + " 点破箱");
+        signal_fx(EventKind::MISS, p->p, EventText("差 ") + str_of(whole(std::ceil(p->hp))) + " 点破箱");
     }
     p->dead = true;
   }
@@ -462,7 +466,7 @@ void Trial::props_pass(double dt) {
 
 void Trial::split_hammer(Vec2f at, int64_t amount) {
   hammers += amount;
-  award("飞锤 +" + str_of(amount) + "   每轮 " + str_of(hammers) + " 把", at);
+  award(EventText("飞锤 +") + str_of(amount) + "   每轮 " + str_of(hammers) + " 把", at);
   signal_fx(EventKind::SPLIT, at, amount);
 }
 
@@ -515,7 +519,7 @@ void Trial::walk(Walker& w, double dt) {
 
 int64_t Trial::rounds() const { return boost > 0 ? std::max(kit.angry, hammers + kit.extra_burst) : hammers; }
 
-WalkerPtr Trial::target(int64_t track, const Booked& booked, const std::vector<int64_t>& omit) const {
+WalkerPtr Trial::target(int64_t track, const Booked& booked, std::span<const int64_t> omit) const {
   WalkerPtr best;
   double best_cost = 0.0;
   for (const WalkerPtr& e : enemies) {
@@ -540,7 +544,7 @@ WalkerPtr Trial::target(int64_t track, const Booked& booked, const std::vector<i
   return best;
 }
 
-WalkerPtr Trial::nearest(Vec2f at, int64_t track, const std::vector<int64_t>& omit, double limit) const {
+WalkerPtr Trial::nearest(Vec2f at, int64_t track, std::span<const int64_t> omit, double limit) const {
   WalkerPtr best;
   double best_d = limit * limit;
   for (const WalkerPtr& e : enemies) {
@@ -630,7 +634,7 @@ void Trial::fire() {
     int64_t group = j / width;
     int64_t count = std::min(width, n - group * width);
     double off = double(j % width) - double(count - 1) / 2.0;
-    auto h = std::make_shared<Hammer>();
+    auto h = new_hammer();
     h->p = point(std::clamp(lane + 0.026 * off, -0.955, 0.955), 0.025);
     h->delay = span * kit.release +
                (streams > 1 ? (double(group) + 0.14 * std::fabs(off)) * span / double(streams)
@@ -648,7 +652,6 @@ void Trial::fire() {
       h->has_scale17 = true;
       h->scale17 = extra->scale;
     }
-    h->hit.reserve(8);
     flight(*h, enemy, prop, off * bow_step);
     shots.push_back(h);
   }
@@ -823,7 +826,7 @@ void Trial::charge(double value) {
   if (below && energy >= rage_max_) signal_fx(EventKind::READY, point(lane, 0.0));
 }
 
-void Trial::award(const std::string& text, Vec2f at) {
+void Trial::award(const EventText& text, Vec2f at) {
   points += 100;
   charge(per_loot_);
   signal_fx(EventKind::LOOT, at, text);
@@ -872,7 +875,7 @@ void Trial::mine(const PropPtr& prop, double amount) {
   } else if (tier < 3) {
     tier += 1;
     std::string name = size_t(tier) < rules.tiers.size() ? rules.tiers[size_t(tier)] : "";
-    award(name + "   " + str_of(hammers) + " 把齐发", p.p);
+    award(EventText(name) + "   " + str_of(hammers) + " 把齐发", p.p);
     signal_fx(EventKind::FORM, p.p, tier);
   } else {
     hp = std::min(whole(rank.hp), hp + 1);
@@ -887,13 +890,13 @@ void Trial::breach(const WalkerPtr& walker) {
   take_hit(walker->p, 1, "护盾 -1");
 }
 
-void Trial::take_hit(Vec2f at, int64_t damage, const std::string& message) {
+void Trial::take_hit(Vec2f at, int64_t damage, const EventText& message) {
   if (invincible > 0) return;
   invincible = i_time_;
   damage_rule(at, damage, message);
 }
 
-void Trial::damage_rule(Vec2f at, int64_t damage, const std::string& message) {
+void Trial::damage_rule(Vec2f at, int64_t damage, const EventText& message) {
   chain = 0;
   hp -= damage;
   if (extra) extra->injury(*this);
@@ -906,7 +909,7 @@ void Trial::damage_rule(Vec2f at, int64_t damage, const std::string& message) {
     invincible = std::max(invincible, protection);
     quake_immune_until_ = t + protection;
     signal_fx(EventKind::DODGE, point(lane, 0.03));
-    signal_fx(EventKind::LOOT, point(lane, 0.03), "急救包生效！护盾恢复至 " + str_of(hp));
+    signal_fx(EventKind::LOOT, point(lane, 0.03), EventText("急救包生效！护盾恢复至 ") + str_of(hp));
     return;
   }
   signal_fx(EventKind::OUCH, at, message);

@@ -114,7 +114,7 @@ class Trial {
   int64_t blasts = 0;
   int64_t leaks = 0;
   int64_t bounces = 0, catches = 0, returned_hits = 0, panel_hits = 0;
-  std::map<int64_t, int64_t> album_counts;
+  PooledMap<int64_t, int64_t> album_counts;
   int64_t step = 0;
   int64_t attempt = 0;
   PropPtr gate;
@@ -145,6 +145,11 @@ class Trial {
   Ink ink;
   Pcg32 rng;
 
+  // New records come from the night's own pools (see shift/pool.h).
+  WalkerPtr new_walker() { return walker_pool_.make(); }
+  HammerPtr new_hammer() { return hammer_pool_.make(); }
+  PropPtr new_prop() { return prop_pool_.make(); }
+
   // --- operations ------------------------------------------------------------
   void setup(const json& config, int64_t mode, int64_t challenge, const std::string& day_part = "");
   void tick(double dt);
@@ -163,8 +168,11 @@ class Trial {
   // Targeting and flight.
   using Booked = std::vector<std::pair<int64_t, double>>;
   int64_t rounds() const;
-  WalkerPtr target(int64_t track, const Booked& booked = {}, const std::vector<int64_t>& omit = {}) const;
-  WalkerPtr nearest(Vec2f at, int64_t track, const std::vector<int64_t>& omit, double limit) const;
+  WalkerPtr target(int64_t track, const Booked& booked = {}, std::span<const int64_t> omit = {}) const;
+  WalkerPtr nearest(Vec2f at, int64_t track, std::span<const int64_t> omit, double limit) const;
+  WalkerPtr nearest(Vec2f at, int64_t track, std::initializer_list<int64_t> omit, double limit) const {
+    return nearest(at, track, std::span<const int64_t>(omit.begin(), omit.size()), limit);
+  }
   PropPtr active_prop() const;
   void flight(Hammer& hammer, const WalkerPtr& enemy, const PropPtr& prop, double bow);
   void fire();
@@ -173,10 +181,10 @@ class Trial {
   // Damage, rage, burst, perks, cargo and quakes.
   void hurt(const WalkerPtr& enemy, double amount);
   void charge(double value);
-  void award(const std::string& text, Vec2f at);
+  void award(const EventText& text, Vec2f at);
   void mine(const PropPtr& prop, double amount);
   void breach(const WalkerPtr& walker);
-  void take_hit(Vec2f at, int64_t damage, const std::string& message);
+  void take_hit(Vec2f at, int64_t damage, const EventText& message);
   void quake_tick();
   bool burst();
   void install(int64_t index);
@@ -209,7 +217,7 @@ class Trial {
   int64_t row_count() const { return row_; }
 
  private:
-  void damage_rule(Vec2f at, int64_t damage, const std::string& message);
+  void damage_rule(Vec2f at, int64_t damage, const EventText& message);
   void row_group();
   void props_pass(double dt);
   void enemy_pass(double dt);
@@ -254,6 +262,9 @@ class Trial {
   double quake_immune_until_ = 0.0;
 
   Booked booked_;  // reused by every volley so a running night does not allocate
+  RecordPool<Walker> walker_pool_{128};
+  RecordPool<Hammer> hammer_pool_{128};
+  RecordPool<Prop> prop_pool_{16};
 };
 
 using Model = Trial;

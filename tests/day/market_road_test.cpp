@@ -1,6 +1,5 @@
 // The road of one night through the whole game: GO on the map, a market day
 // played with the mouse, its kit or the bench, and the night with its supplies.
-#include <SDL2/SDL_mouse.h>
 
 #include <cmath>
 #include <cstdio>
@@ -27,7 +26,7 @@ class MarketRoadTest : public RootFixture {
     InputEvent e;
     e.type = type;
     e.pos = at;
-    e.finger = SDL_BUTTON_LEFT;
+    e.finger = MOUSE_LEFT;
     root->input(e);
   }
   void click(Vec2 at) {
@@ -163,7 +162,7 @@ TEST_F(MarketRoadTest, PauseAndFocusLossOnTheCounter) {
   EXPECT_EQ(m.guests[0].left, left) << "a paused day stands still";
   InputEvent key;
   key.type = T::KeyDown;
-  key.key = 'p';
+  key.key = Key::P;
   root->input(key);
   EXPECT_EQ(m.mode, Market::Mode::open);
 }

@@ -18,6 +18,21 @@ TEST(MarketConfig, TheShippedFilesAreAccepted) {
   // The map card announces the inspection on station 5 with the gold order on the right.
   EXPECT_EQ(m.cfg.inspection.level, 5);
   EXPECT_EQ(m.cfg.inspection.slot, 1);
+  // Every reader fills its field from the file.
+  const json& raw = m.raw;
+  EXPECT_EQ(m.cfg.plans.back().title[2], raw["plans"].back()["title"][2]);
+  EXPECT_EQ(m.cfg.plans[0].orders, raw["plans"][0]["orders"].get<std::vector<int>>());
+  EXPECT_EQ(m.cfg.jobs[5].hint[1], raw["jobs"][5]["hint"][1]);
+  EXPECT_EQ(m.cfg.jobs[1].cost[1], raw["jobs"][1]["cost"][1]);
+  EXPECT_EQ(m.cfg.faces[2][0], raw["faces"][2][0]);
+  EXPECT_EQ(m.cfg.faces_order, raw["faces_order"].get<std::vector<int>>());
+  EXPECT_EQ(m.cfg.goal_reward[5].threshold, raw["goal_reward"][5][0]);
+  EXPECT_EQ(m.cfg.goal_reward[5].text[1], raw["goal_reward"][5][2]);
+  EXPECT_EQ(m.cfg.tools[2].note[0], raw["tools"][2]["note"][0]);
+  EXPECT_EQ(m.cfg.gesture.alternations, raw["gesture"]["alternations"]);
+  EXPECT_EQ(m.cfg.third_type_for_prime, raw["requirements"]["third_type_for_prime"]);
+  EXPECT_EQ(m.cfg.inspection.reward[1], m.callbacks["inspection"]["reward"][1]);
+  EXPECT_EQ(m.cfg.inspection.cost[0], m.callbacks["inspection"]["cost"][0]);
 }
 
 TEST(MarketConfig, AFaultyFileNamesTheFileAndTheKey) {
@@ -28,31 +43,42 @@ TEST(MarketConfig, AFaultyFileNamesTheFileAndTheKey) {
   };
   const Case cases[] = {
       {"two faces", [](json& m, json&) { m["faces"] = {{"a", "a", "a"}, {"b", "b", "b"}}; },
-       "config/market.json: key \"faces\" must hold 3 to 6 entries"},
-      {"no jobs", [](json& m, json&) { m["jobs"] = json::array(); }, "config/market.json: key \"jobs\" must hold 6 entries"},
+       "config/market.json: faces needs at least 3 entries"},
+      {"no jobs", [](json& m, json&) { m["jobs"] = json::array(); }, "config/market.json: jobs needs at least 6 entries"},
       {"a day without orders", [](json& m, json&) { m["plans"][0]["orders"] = json::array(); },
-       "config/market.json: key \"plans[0].orders\" must hold 1 to 99 entries"},
+       "config/market.json: plans[0].orders needs at least 1 entries"},
       {"zero angle", [](json& m, json&) { m["gesture"]["angle"] = 0; },
-       "config/market.json: key \"gesture.angle\" must lie in 1..100000"},
+       "config/market.json: gesture.angle must be at least 1"},
       {"zero alternations", [](json& m, json&) { m["gesture"]["alternations"] = 0; },
-       "config/market.json: key \"gesture.alternations\" must lie in 1..999"},
-      {"missing warning", [](json& m, json&) { m.erase("warning"); }, "config/market.json: key \"warning\" is missing"},
+       "config/market.json: gesture.alternations must be at least 1"},
+      {"missing warning", [](json& m, json&) { m.erase("warning"); }, "config/market.json: warning is missing"},
       {"missing upgrade", [](json& m, json&) { m["upgrades"].erase("batch"); },
-       "config/market.json: key \"upgrades.batch\" is missing"},
+       "config/market.json: upgrades.batch is missing"},
       {"face beyond the names", [](json& m, json&) { m["faces_order"] = {0, 9}; },
-       "config/market.json: key \"faces_order[1]\" must lie in 0..5"},
+       "config/market.json: faces_order[1] must be at most 5"},
       {"unknown gesture", [](json& m, json&) { m["jobs"][2]["mode"] = "spin"; },
-       "config/market.json: key \"jobs[2].mode\" must be press, seal, wheel, crank, pump or shake"},
+       "config/market.json: jobs[2].mode must be press, seal, wheel, crank, pump or shake"},
       {"tools out of order", [](json& m, json&) { std::swap(m["tools"][0], m["tools"][1]); },
-       "config/market.json: key \"tools[0].key\" must be \"hush\""},
+       "config/market.json: tools[0].key must be \"hush\""},
       {"plans not ascending", [](json& m, json&) { m["plans"][1]["from"] = 1; },
-       "config/market.json: key \"plans[1].from\" must ascend over the plans"},
+       "config/market.json: plans[1].from must ascend over the plans"},
       {"inspector slot", [](json&, json& c) { c["inspection"]["slot"] = 2; },
-       "config/cameo.json: key \"inspection.slot\" must lie in 0..1"},
+       "config/cameo.json: inspection.slot must be at most 1"},
       {"missing minimum", [](json&, json& c) { c["inspection"].erase("minimum"); },
-       "config/cameo.json: key \"inspection.minimum\" is missing"},
+       "config/cameo.json: inspection.minimum is missing"},
+      {"seven faces", [](json& m, json&) { m["faces"] = json::array(); for (int i = 0; i < 7; ++i) m["faces"].push_back({"a", "b", "c"}); },
+       "config/market.json: faces holds at most 6 entries"},
+      {"an order dearer than the store", [](json& m, json&) { m["jobs"][4]["cost"] = {0, 9}; },
+       "config/market.json: jobs[4].cost[1] must not exceed storage"},
+      {"a text in one language", [](json& m, json&) { m["jobs"][0]["hint"] = "pull"; },
+       "config/market.json: jobs[0].hint must be a list"},
+      {"an inspector face nobody has", [](json& m, json& c) {
+         m["faces"] = {{"a", "a", "a"}, {"b", "b", "b"}, {"c", "c", "c"}};
+         m["faces_order"] = {0, 1, 2};
+         c["inspection"]["face"] = 4;
+       }, "config/cameo.json: inspection.face must be below the number of faces"},
       {"no bubble lines", [](json&, json& c) { c["day"]["boot"] = json::array(); },
-       "config/cameo.json: key \"day.boot\" must hold 1 to 99 entries"},
+       "config/cameo.json: day.boot needs at least 1 entries"},
   };
   for (const Case& c : cases) {
     json mj = shipped("market.json"), cj = shipped("cameo.json");

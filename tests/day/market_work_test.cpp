@@ -11,8 +11,8 @@ using Mode = Market::Mode;
 // Every order of the day is kind 0, made by the given gesture from one plank and one steel.
 class GestureTest : public MarketTest {
  protected:
-  void day(const std::string& mode) {
-    job(0, 1, 1, mode);
+  void day(const std::string& mode, int core = -1) {
+    job(0, 1, 1, mode, core);
     mj["plans"][0] = plan_row(1, {0, 0, 0, 0}, 30);
     mj["gesture"] = {{"press", 150}, {"seal_dist", 180}, {"radius", 40}, {"max_angle", 0.7}, {"angle", 90},
                      {"alternations", 4}, {"crank", 55}, {"pump", 50}, {"shake", 45}};
@@ -323,6 +323,39 @@ TEST_F(MarketTest, AHiredGuestMakesWhatTheFocusedOrderLacks) {
     EXPECT_EQ(m.help, c.made >= 0 ? 1 : 0) << c.what;
     EXPECT_EQ(m.visits.back().kind, c.made >= 0 ? "work" : "hire") << c.what;
   }
+}
+
+}  // namespace
+}  // namespace qv::test
+
+namespace qv::test {
+namespace {
+
+TEST_F(GestureTest, ADeliveryCountsItsKindCoreStreakAndSpeed) {
+  mj["rush_from"] = 1;
+  mj["rush_at"] = {1};
+  mj["speed_threshold"] = 0.5;
+  day("press", 2);
+  m.guests[1].left = 10;  // the second guest is slow to be served
+  stroke({{200, 420}, {200, 600}});
+  EXPECT_EQ(m.urgent, 1);
+  EXPECT_EQ(m.fast, 1);
+  EXPECT_EQ(m.cargo, (std::array<int, 6>{1, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(m.cores, std::vector<int>{2});
+  EXPECT_EQ(m.toast, "Tonight · " + m.cfg.jobs[0].effect[1]);
+  EXPECT_EQ(h.said, std::vector<std::string>{"craft_1"}) << "the day's first delivery";
+  ASSERT_EQ(m.focus, 1);
+  stock_up();
+  stroke({{200, 420}, {200, 600}});
+  EXPECT_EQ(m.served, 2);
+  EXPECT_EQ(m.fast, 1) << "a third of the patience left is not fast";
+  EXPECT_EQ(m.urgent, 1);
+  EXPECT_EQ(m.streak, 2);
+  EXPECT_EQ(m.combo, 2);
+  EXPECT_EQ(m.cores, std::vector<int>{2}) << "a core counts once";
+  EXPECT_EQ(m.toast, "Keep the streak!");
+  EXPECT_EQ(h.said.size(), 1u);
+  EXPECT_EQ(m.visits.back().kind, "deliver");
 }
 
 }  // namespace

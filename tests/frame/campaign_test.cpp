@@ -1,5 +1,3 @@
-#include <SDL2/SDL_keycode.h>
-#include <SDL2/SDL_mouse.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -341,14 +339,14 @@ TEST_F(CampaignTest, ANightPlayedWithMouseAndKeys) {
     InputEvent e;
     e.type = type;
     e.pos = at;
-    e.finger = SDL_BUTTON_LEFT;
+    e.finger = MOUSE_LEFT;
     return root->input(e);
   };
   auto click = [&](Vec2 at) {
     mouse(T::MouseDown, at);
     mouse(T::MouseUp, at);
   };
-  auto key = [&](int k) {
+  auto key = [&](Key k) {
     InputEvent e;
     e.type = T::KeyDown;
     e.key = k;
@@ -384,7 +382,7 @@ TEST_F(CampaignTest, ANightPlayedWithMouseAndKeys) {
         mods_taken = true;
       } else {
         frames(16);
-        key(SDLK_2);
+        key(Key::NUM_2);
         ASSERT_EQ(root->state, Screen::LIVE) << "the key 2 takes the middle card";
         EXPECT_FALSE(m.perk.empty());
         core_taken = true;

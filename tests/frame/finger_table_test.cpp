@@ -55,5 +55,36 @@ TEST(FingerTable, AFullTableRefusesTheNextFinger) {
   EXPECT_EQ(t.hold(0, 5), 10);
 }
 
+// Keys and buttons reach the game as its own codes; the Android back key is the back request.
+TEST(InputMap, KeysAndButtonsBecomeTheGamesCodes) {
+  struct Case {
+    SDL_Keycode sym;
+    Key key;
+  } keys[] = {{SDLK_a, Key::A},       {SDLK_d, Key::D},         {SDLK_z, Key::Z},           {SDLK_0, Key::NUM_0},
+              {SDLK_3, Key::NUM_3},   {SDLK_SPACE, Key::SPACE}, {SDLK_RETURN, Key::RETURN}, {SDLK_ESCAPE, Key::ESCAPE},
+              {SDLK_LEFT, Key::LEFT}, {SDLK_RIGHT, Key::RIGHT}, {SDLK_F5, Key::NONE}};
+  for (const Case& c : keys) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = c.sym;
+    auto ev = translate_event(e, 540, 960);
+    ASSERT_TRUE(ev) << c.sym;
+    EXPECT_EQ(ev->type, InputEvent::Type::KeyDown) << c.sym;
+    EXPECT_EQ(ev->key, c.key) << c.sym;
+  }
+  SDL_Event back{};
+  back.type = SDL_KEYDOWN;
+  back.key.keysym.sym = SDLK_AC_BACK;
+  EXPECT_EQ(translate_event(back, 540, 960)->type, InputEvent::Type::BackRequest);
+
+  for (auto [sdl, ours] : {std::pair{SDL_BUTTON_LEFT, MOUSE_LEFT}, std::pair{SDL_BUTTON_RIGHT, MOUSE_RIGHT},
+                           std::pair{SDL_BUTTON_MIDDLE, MOUSE_MIDDLE}, std::pair{SDL_BUTTON_X1, MOUSE_OTHER}}) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = Uint8(sdl);
+    EXPECT_EQ(translate_event(e, 540, 960)->finger, ours) << sdl;
+  }
+}
+
 }  // namespace
 }  // namespace qv

@@ -1,6 +1,3 @@
-#include <SDL2/SDL_keycode.h>
-#include <SDL2/SDL_mouse.h>
-#include <SDL2/SDL_scancode.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -142,7 +139,7 @@ TEST_F(InputTest, EveryStateRoutesPressesSpaceAndBack) {
                                                        : c.act == Act::Space ? " space"
                                                                              : " back");
     if (c.act == Act::Press) root->press(c.at, 0);
-    if (c.act == Act::Space) root->key_press(SDLK_SPACE);
+    if (c.act == Act::Space) root->key_press(Key::SPACE);
     if (c.act == Act::Back) root->back_action();
     EXPECT_EQ(root->state, c.to) << what << " at " << c.at.x << "," << c.at.y;
   }
@@ -180,7 +177,7 @@ TEST_F(InputTest, TheMapButtonsAndTheGoRow) {
   root->press(UI::RANK.center(), 0);
   EXPECT_EQ(root->difficulty, 1);
   EXPECT_EQ(jint(root->selected, "level"), root->level);  // re-planned
-  root->key_press(SDLK_RIGHT);
+  root->key_press(Key::RIGHT);
   EXPECT_EQ(root->level, 2);
 
   // Without the second runner its corner of the go row is GO; the half-open edge at x 164 too.
@@ -239,25 +236,25 @@ TEST_F(InputTest, ResultsIgnoreEarlyPressesAndKeysActOnlyWhereTheyBelong) {
   root->press(UI::TOP.center(), 0);
   EXPECT_EQ(root->state, Screen::END);
   root->results_clock = 0.4;
-  root->key_press(SDLK_p);
+  root->key_press(Key::P);
   EXPECT_EQ(root->state, Screen::END);  // P on the results does nothing
-  root->key_press(SDLK_r);
+  root->key_press(Key::R);
   EXPECT_EQ(root->state, Screen::READY);
 
   // A pause during the run-in returns to the run-in.
   root->freeze();
   EXPECT_EQ(root->state, Screen::PAUSE);
   EXPECT_EQ(root->before, Screen::READY);
-  root->key_press(SDLK_p);
+  root->key_press(Key::P);
   EXPECT_EQ(root->state, Screen::READY);
 
   root->state = Screen::LIVE;
   int rate = root->night_rate;
-  root->key_press(SDLK_f);
+  root->key_press(Key::F);
   EXPECT_NE(root->night_rate, rate);
-  root->key_press(SDLK_m);
+  root->key_press(Key::M);
   EXPECT_TRUE(root->muted);
-  root->key_press(SDLK_ESCAPE);
+  root->key_press(Key::ESCAPE);
   EXPECT_EQ(root->state, Screen::PAUSE);
 }
 
@@ -268,7 +265,7 @@ TEST_F(InputTest, ADailyRunsResultsBelongToTheDaily) {
   EXPECT_EQ(root->state, Screen::END);  // the daily's screen opens (its own state change)
   root->press(UI::NEXT.center(), 0);
   EXPECT_EQ(root->state, Screen::END);  // another daily run, never a campaign retry
-  root->key_press(SDLK_r);
+  root->key_press(Key::R);
   EXPECT_EQ(root->state, Screen::END);
   root->press(UI::BACK.center(), 0);
   EXPECT_EQ(root->state, Screen::MAP);
@@ -306,16 +303,16 @@ TEST_F(InputTest, TheMouseIsFinger99AndMotionAloneSteersNothing) {
   h.race->aim = 0;
   event(InputEvent::Type::MouseMotion, {480, 600});
   EXPECT_EQ(h.race->aim, 0);
-  event(InputEvent::Type::MouseDown, {375, 600}, SDL_BUTTON_LEFT);
+  event(InputEvent::Type::MouseDown, {375, 600}, MOUSE_LEFT);
   EXPECT_EQ(h.control, Quorvane::MOUSE);
   EXPECT_NEAR(h.race->aim, 0.5, 1e-6);
   event(InputEvent::Type::MouseMotion, {165, 600});
   EXPECT_NEAR(h.race->aim, -0.5, 1e-6);
-  event(InputEvent::Type::MouseUp, {165, 600}, SDL_BUTTON_LEFT);
+  event(InputEvent::Type::MouseUp, {165, 600}, MOUSE_LEFT);
   EXPECT_EQ(h.control, -1);
   event(InputEvent::Type::MouseMotion, {375, 600});
   EXPECT_NEAR(h.race->aim, -0.5, 1e-6);
-  event(InputEvent::Type::MouseDown, {375, 600}, SDL_BUTTON_RIGHT);
+  event(InputEvent::Type::MouseDown, {375, 600}, MOUSE_RIGHT);
   EXPECT_EQ(h.control, -1);  // only the left button presses
 }
 
@@ -323,20 +320,20 @@ TEST_F(InputTest, HeldKeysSteerAtTheirRateUntilTheEdge) {
   root->playback = false;
   enter(Screen::LIVE);
   Quorvane& h = *root;
-  std::set<int> down;
-  h.key_held = [&](int code) { return down.count(code) > 0; };
+  std::set<Key> down;
+  h.key_held = [&](Key code) { return down.count(code) > 0; };
   struct Step {
-    std::set<int> keys;
+    std::set<Key> keys;
     double aim_before, aim_after;
   };
   const double step = 2.62 / 60;
   const Step steps[] = {
-      {{SDL_SCANCODE_D}, 0, step},
-      {{SDL_SCANCODE_RIGHT}, 0, step},
-      {{SDL_SCANCODE_A}, 0, -step},
-      {{SDL_SCANCODE_LEFT}, 0.5, 0.5 - step},
-      {{SDL_SCANCODE_A, SDL_SCANCODE_D}, 0.2, 0.2},  // both sides cancel
-      {{SDL_SCANCODE_D}, 0.9, 0.91},                 // the edge of the span
+      {{Key::D}, 0, step},
+      {{Key::RIGHT}, 0, step},
+      {{Key::A}, 0, -step},
+      {{Key::LEFT}, 0.5, 0.5 - step},
+      {{Key::A, Key::D}, 0.2, 0.2},  // both sides cancel
+      {{Key::D}, 0.9, 0.91},         // the edge of the span
       {{}, 0.3, 0.3},
   };
   for (const Step& s : steps) {
@@ -346,7 +343,7 @@ TEST_F(InputTest, HeldKeysSteerAtTheirRateUntilTheEdge) {
     EXPECT_NEAR(h.race->aim, s.aim_after, 1e-9) << "from " << s.aim_before;
   }
   h.playback = true;  // a recorded run steers only from its trace
-  down = {SDL_SCANCODE_D};
+  down = {Key::D};
   h.race->aim = 0;
   h.frame_tick(1.0 / 60);
   EXPECT_EQ(h.race->aim, 0);
@@ -370,7 +367,7 @@ TEST_F(InputTest, PlaybackIgnoresEveryEvent) {
   EXPECT_EQ(root->state, Screen::LIVE);
   InputEvent key;
   key.type = InputEvent::Type::KeyDown;
-  key.key = SDLK_ESCAPE;
+  key.key = Key::ESCAPE;
   root->input(key);
   event(InputEvent::Type::FocusLost, NONE);
   EXPECT_EQ(root->state, Screen::LIVE);
@@ -381,7 +378,7 @@ TEST_F(InputTest, KeyRepeatsAndReleasesDoNothing) {
   enter(Screen::LIVE);
   InputEvent key;
   key.type = InputEvent::Type::KeyDown;
-  key.key = SDLK_p;
+  key.key = Key::P;
   key.repeat = true;
   root->input(key);
   EXPECT_EQ(root->state, Screen::LIVE);

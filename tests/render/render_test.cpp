@@ -82,6 +82,29 @@ TEST_F(RenderTest, ConcavePolygonsAndPerVertexColours) {
   EXPECT_TRUE(pixel_is(img, 200, 200, 128, 0, 128, 6));
 }
 
+// A filled polygon's edge fades over about a pixel, as discs and strokes do, so a
+// long slanted rail does not step; a textured polygon keeps its texture's own edge.
+TEST_F(RenderTest, FilledPolygonsHaveAFadedRim) {
+  // A long, shallow slant: white on black, its lower edge crossing every column.
+  Image img = frame([](Painter& q) {
+    q.draw_colored_polygon({{0, 100}, {256, 60}, {256, 160}, {0, 160}}, {1, 1, 1, 1});
+  });
+  int partial = 0, columns = 0;
+  for (int x = 8; x < 248; x += 8) {
+    ++columns;
+    bool soft = false;
+    for (int y = 50; y < 110; ++y) {
+      int v = img.at(x, y)[0];
+      soft = soft || (v > 12 && v < 243);
+    }
+    partial += soft;
+  }
+  EXPECT_GT(partial, columns * 3 / 4) << "the slanted edge has hard steps";
+  // Inside and well outside, the fill is whole and the background untouched.
+  EXPECT_TRUE(pixel_is(img, 128, 140, 255, 255, 255));
+  EXPECT_TRUE(pixel_is(img, 128, 40, 0, 0, 0));
+}
+
 TEST_F(RenderTest, TexturesRegionsAndMeshes) {
   TextureRef quad = quadrants();
   Image strip(4, 1);

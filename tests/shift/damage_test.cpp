@@ -124,7 +124,7 @@ TEST(Shields, TheAidKitFiresOnceAndGuardsAgainstQuakes) {
   EXPECT_EQ(count(*m, "ouch"), 0);
   ASSERT_EQ(m->events.size(), 2u);
   EXPECT_EQ(m->events[0].kind, EventKind::DODGE);
-  EXPECT_EQ(std::get<std::string>(m->events[1].data), "急救包生效！护盾恢复至 3");
+  EXPECT_EQ(std::get<EventText>(m->events[1].data), "急救包生效！护盾恢复至 3");
   m->shot_cd = 99;
   while (m->quake == 0) m->tick(Trial::STEP);
   EXPECT_EQ(m->hp, 3);  // the quake came inside the kit's protection
@@ -158,7 +158,7 @@ TEST(Quakes, WarnThenHitThroughProtectionOrPayOnTheSafeLane) {
     EXPECT_EQ(m->warning, 0.0);
     if (lane < 0) {
       EXPECT_EQ(m->hp, 4);
-      EXPECT_EQ(std::get<std::string>(find(*m, "ouch")->data), "月震！护盾 -1");
+      EXPECT_EQ(std::get<EventText>(find(*m, "ouch")->data), "月震！护盾 -1");
     } else {
       EXPECT_EQ(m->hp, 5);
       EXPECT_EQ(m->energy, 10.0);
@@ -199,17 +199,17 @@ TEST(Props, CasesRaiseTheTierThenMendAShield) {
     EXPECT_TRUE(c->dead);
     EXPECT_EQ(m->tier, tier);
     ASSERT_EQ(m->events.size(), 3u);
-    EXPECT_EQ(std::get<std::string>(m->events[0].data), "case");
+    EXPECT_EQ(std::get<EventText>(m->events[0].data), "case");
     EXPECT_EQ(m->events[2].kind, EventKind::FORM);
   }
-  EXPECT_EQ(std::get<std::string>(m->events[1].data), "金锤   3 把齐发");
+  EXPECT_EQ(std::get<EventText>(m->events[1].data), "金锤   3 把齐发");
   m->hp = 5;
   m->energy = 0;
   m->events.clear();
   m->mine(m->block("case", -0.5, 0.8, 1, 1), 2);
   EXPECT_EQ(m->hp, 5);  // never beyond the rank's shields
   EXPECT_EQ(m->energy, 100.0 + 3);  // a fixed 100, then the award's per_loot
-  EXPECT_EQ(std::get<std::string>(find(*m, "loot")->data), "护盾修复 · 满能量");
+  EXPECT_EQ(std::get<EventText>(find(*m, "loot")->data), "护盾修复 · 满能量");
 }
 
 TEST(Props, BreakingTheRescuePodFreesTheCrewMember) {
@@ -221,7 +221,7 @@ TEST(Props, BreakingTheRescuePodFreesTheCrewMember) {
   m->mine(pod, 5);
   EXPECT_TRUE(m->saved);
   EXPECT_EQ(m->energy, 100.0);
-  EXPECT_EQ(std::get<std::string>(find(*m, "freed")->data), "阿栗");
+  EXPECT_EQ(std::get<EventText>(find(*m, "freed")->data), "阿栗");
   m->mine(pod, 5);  // a dead prop takes nothing
   EXPECT_EQ(count(*m, "break"), 1);
 }

@@ -1,6 +1,7 @@
 // The ink caster, the night mods and the loot counters.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <set>
 
 #include "platform/json_util.h"
@@ -130,6 +131,31 @@ TEST(NightMods, ADraftOffersCountCardsAndFewerOnlyWhenTheBagRunsOut) {
     EXPECT_EQ(seen.size(), o.offers.size()) << "a card offered twice";
     for (const std::string& k : c.chosen) EXPECT_FALSE(seen.count(k)) << k << " is chosen already";
   }
+  Overtime::use_file(path);
+}
+
+// The bag holds the cards in the order the file writes them, so a seed draws the
+// cards the rules define, not those of the keys' sorted order.
+TEST(NightMods, TheBagFollowsTheFilesOrderOfCards) {
+  const std::string path = std::string(QV_SOURCE_DIR) + "/data/config/overtime.json";
+  Overtime::use_file(path);
+  std::ifstream in(path);
+  std::string text((std::istreambuf_iterator<char>(in)), {});
+  const std::vector<std::string> order = keys_in_file_order(text, "cards");
+  ASSERT_EQ(order, (std::vector<std::string>{"jumbo", "pay", "split", "vortex", "rush", "temper", "finish"}));
+  Overtime o;
+  o.setup(2, 1);
+  EXPECT_EQ(o.bag_order(), order);
+  auto m = bare();
+  m->kos = 1000;
+  m->t = 40;
+  ASSERT_TRUE(o.ready(*m));
+  EXPECT_EQ(o.offers, (std::vector<std::string>{"pay", "temper", "finish"}));
+  // A table handed over without its order falls back to the sorted keys.
+  ASSERT_EQ(Overtime::use_config(Overtime::config()), "");
+  Overtime sorted;
+  sorted.setup(2, 1);
+  EXPECT_EQ(sorted.bag_order().front(), "finish");
   Overtime::use_file(path);
 }
 

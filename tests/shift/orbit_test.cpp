@@ -159,7 +159,7 @@ TEST_F(Daily, RescueDaysTurnTheListedRowsCrateIntoAPod) {
     sos = test::find(*m, "sos") != nullptr;
     if (sos) {
       EXPECT_EQ(before, first);
-      EXPECT_EQ(std::get<std::string>(test::find(*m, "sos")->data), "小火苗");
+      EXPECT_EQ(std::get<EventText>(test::find(*m, "sos")->data), "小火苗");
     }
   }
   ASSERT_TRUE(sos) << "t " << m->t << " result " << m->result << " step " << m->step << " props " << m->props.size();

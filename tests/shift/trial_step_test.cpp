@@ -74,7 +74,7 @@ TEST(TrialStep, AQuakeThatEmptiesTheShieldsEndsTheStepAtOnce) {
   ASSERT_EQ(m->events.size(), 2u);
   EXPECT_EQ(m->events[0].kind, EventKind::WARN);
   EXPECT_EQ(m->events[1].kind, EventKind::OUCH);
-  EXPECT_EQ(std::get<std::string>(m->events[1].data), "月震！护盾 -1");
+  EXPECT_EQ(std::get<EventText>(m->events[1].data), "月震！护盾 -1");
 }
 
 TEST(TrialStep, WaveRisesOncePerStepAndIncomingOnce) {

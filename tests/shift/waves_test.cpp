@@ -111,7 +111,7 @@ TEST(GateRows, OneRowPerStepWithARescuePodOnItsListedRow) {
   EXPECT_EQ(m->target_pod, m->props[3]);
   const Event* sos = find(*m, "sos");
   ASSERT_TRUE(sos);
-  EXPECT_EQ(std::get<std::string>(sos->data), "阿栗");
+  EXPECT_EQ(std::get<EventText>(sos->data), "阿栗");
 
   m->tick(Trial::STEP);
   EXPECT_EQ(m->step, 3);
@@ -144,7 +144,7 @@ TEST(GateRows, TheBossClearsThePropsWithoutAMiss) {
   EXPECT_DOUBLE_EQ(b.hp, 500 * 2 * 2);  // toughness 2 and boss armour 2 on hard
   const Event* e = find(*m, "boss");
   ASSERT_TRUE(e);
-  EXPECT_EQ(std::get<std::string>(e->data), "测试王");
+  EXPECT_EQ(std::get<EventText>(e->data), "测试王");
   EXPECT_EQ(e->where.y, 0.85f);
   EXPECT_FALSE(m->active_prop());
 }
@@ -182,7 +182,7 @@ TEST(Props, ReachingTheLine) {
       const Event* e = find(*m, *c.event);
       ASSERT_TRUE(e) << c.type << " " << *c.event;
       if (!c.message.empty()) {
-        EXPECT_EQ(std::get<std::string>(e->data), c.message);
+        EXPECT_EQ(std::get<EventText>(e->data), c.message);
       }
     } else {
       EXPECT_TRUE(m->events.empty()) << c.type << " " << c.lane;
@@ -200,7 +200,7 @@ TEST(Props, AGateOnHerLanePaysItsCurrentRewardAsAnAward) {
   m->tick(Trial::STEP);
   ASSERT_EQ(m->events.size(), 2u);
   EXPECT_EQ(m->events[0].kind, EventKind::LOOT);
-  EXPECT_EQ(std::get<std::string>(m->events[0].data), "飞锤 +2   每轮 4 把");
+  EXPECT_EQ(std::get<EventText>(m->events[0].data), "飞锤 +2   每轮 4 把");
   EXPECT_EQ(m->events[1].kind, EventKind::SPLIT);
   EXPECT_EQ(std::get<int64_t>(m->events[1].data), 2);
   EXPECT_EQ(m->points, 100);

@@ -14,6 +14,12 @@ void go(Quorvane& root) {
   (*root.save_data)["station1_intro"] = true;
   root.home();
   root.map_action();
+  // GO opens the day's market first; these scenarios are about the night, so they
+  // leave the market at once and launch from the bench without a crafted hammer.
+  if (root.state == Screen::MARKET) {
+    root.market.leave();
+    root.start(0);
+  }
   for (int i = 0; i < 3 && root.state != Screen::READY; ++i) root.frame_tick(1.0 / 60.0);
   while (root.state == Screen::READY) root.frame_tick(1.0 / 60.0);
 }

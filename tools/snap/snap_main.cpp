@@ -11,6 +11,8 @@
 
 namespace {
 
+constexpr uint64_t SNAP_SEED = 20261231;
+
 int usage() {
   std::fprintf(stderr, "usage: quorvane-snap --scenario NAME [--size WxH] [--lang zh|en|ja] [--frames N] --out FILE.png\nscenarios:");
   for (auto& [name, s] : qv::scenarios()) std::fprintf(stderr, " %s", name.c_str());
@@ -41,6 +43,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "quorvane-snap: %s\n", app.error().c_str());
     return 1;
   }
+  // Seeds, card rolls and particle spins come from the presentation generator: a fixed
+  // seed makes every run of a scenario give the same picture, byte for byte.
+  qv::Quorvane::fx_rng().reseed(SNAP_SEED);
   auto root = std::make_shared<qv::Quorvane>();
   root->playback = true;
   if (auto err = root->startup()) {
