@@ -583,8 +583,9 @@ TEST_F(DeckTest, PlatesStandStillUntilStepsAdvance) {
 
 // One real frame: the span, a monster and a hammer show where the model puts them.
 TEST_F(DeckTest, RenderedFrameShowsThingsWhereTheModelSaysTheyAre) {
-  Window win;
-  if (!win.open({"deck", 540, 960, true, false})) GTEST_SKIP() << "no GL context: " << win.error();
+  // Kept open until the program ends, so the GL driver stays loaded for the leak checker.
+  static Window& win = *new Window;
+  if (!win.is_open() && !win.open({"deck", 540, 960, true, false})) GTEST_SKIP() << "no GL context: " << win.error();
   Renderer renderer;
   ASSERT_TRUE(renderer.init());
   auto shot = [&] {

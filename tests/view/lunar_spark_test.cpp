@@ -458,8 +458,9 @@ TEST_F(SparkDrawTest, PiecesSitOnTheirBones) {
 TEST(SparkRender, CutOutsKeepTheRigsFade) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   SheetTree tree(1709, 881, 1533, 977, Color(1, 0, 0), Color(0, 0, 1));
-  Window win;
-  ASSERT_TRUE(win.open({"spark", 400, 400, true, false})) << win.error();
+  // Kept open until the program ends, so the GL driver stays loaded for the leak checker.
+  static Window& win = *new Window;
+  ASSERT_TRUE(win.is_open() || win.open({"spark", 400, 400, true, false})) << win.error();
   Renderer renderer;
   ASSERT_TRUE(renderer.init());
   Node root;
