@@ -471,7 +471,7 @@ void ShiftCrew::draw_action(Hud& ui, const Workshop& s) const {
       Vec2 at{160.0f + 36 * k, 199};
       ui.gem(at, float(9 * (1.5 - lit) / 1.5 + 2), Style::AQUA, float(lit * 3), 4);
     }
-  } else if (s.first >= 0 && s.second >= 0) {
+  } else if (s.first >= 0 && s.second >= 0 && s.first != s.second && s.first < 3 && s.second < 3 && s.pieces.size() == 3) {
     double u = std::clamp(age / 0.72, 0.0, 1.0);
     int a = active == 2 ? s.first : s.second, b = active == 2 ? s.second : 3 - s.first - s.second;
     Vec2 pa = Workshop::card(a).center(), pb = Workshop::card(b).center();
