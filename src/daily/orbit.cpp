@@ -9,6 +9,7 @@
 #include "shift/config_check.h"
 #include "shift/flight_plan.h"
 #include "shift/rules.h"
+#include "shift/trial.h"
 
 namespace qv {
 
