@@ -50,6 +50,8 @@ void Hud::draw() {
     world();
   } else if (state == Screen::DISTRESS) {
     sound_button();
+  } else if (state == Screen::BENCH) {
+    host->shop.draw(*this);
   } else if (state == Screen::OPTIONS) {
     back_button("返回");  // the stand-in options page: a way back by touch
     sound_button();

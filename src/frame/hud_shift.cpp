@@ -131,7 +131,8 @@ void Hud::hud() {
   // Guide strip.
   bool urgent = m.ink.busy() || m.danger != 0;
   std::string msg = Lang::localize(guide());
-  if (!urgent && h.notice_time > 0 && boss_line) msg = h.notice;
+  // The strip is measured on the text it shows, so a notice is translated first.
+  if (!urgent && h.notice_time > 0 && boss_line) msg = Lang::localize(h.notice);
   Color tone = m.ink.busy() && m.ink.threatened(m.lane) ? Color::hex("ff77a0") : urgent ? AQUA : MILK;
   float fs = float(std::clamp(416 / chars(msg), 16, 20));
   float w = std::min(450.0f, Heavy() ? Heavy()->string_width(msg, fs) + 38 : 450.0f);

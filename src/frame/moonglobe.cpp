@@ -320,6 +320,10 @@ void MoonGlobe::project() {
 
     Vec3 top = seat + n * (0.063f * size);
     Vec2 at = screen(top);
+    if (HINT_CLEAR.has_point(at)) {
+      for (int part : {m.stand, m.head, m.horns, m.halo, m.echo, m.digits[0], m.digits[1]}) view_.set_visible(part, false);
+      continue;
+    }
     pins[size_t(j)] = {at.x, at.y, r.z};
     if (r.z > CUT && PLAYFIELD.has_point(at))
       pick_size[size_t(j)] = std::max(32.0f, 0.125f * size * FOCAL / (DISTANCE - top.z));

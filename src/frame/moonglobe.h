@@ -28,6 +28,9 @@ class MoonGlobe : public Node {
   static constexpr double BIAS = -0.086;
   static constexpr float CUT = 0.633f;  // facing above which markers show numbers and can be tapped
   static constexpr Rect PLAYFIELD{6, 229, 528, 411};
+  // The map's "drag to spin" line above the globe, with room for a marker's head: a
+  // marker whose top turns into it hides, so the line always reads clear.
+  static constexpr Rect HINT_CLEAR{190, 196, 160, 62};
   static constexpr int PIXELS = 972;  // side of the off-screen picture
   static const float FOCAL;           // RADIUS * sqrt(DISTANCE^2 - 1)
 

@@ -82,6 +82,12 @@ std::optional<std::string> Quorvane::startup() {
                           Salvage::use_config(salvage)})
     if (!err.empty()) return err;
   if (auto err = load_market()) return err;
+  // The bench's rules and its crew's helps.
+  json workshop, shift_help;
+  if (auto err = load_config("config/workshop.json", workshop)) return err;
+  if (auto err = load_config("config/shift_help.json", shift_help)) return err;
+  if (std::string err = Workshop::check(workshop, shift_help, *settings); !err.empty()) return err;
+  shop.configure(workshop, shift_help, *settings);
   globe = std::make_shared<MoonGlobe>();
   add_child(globe);
   globe->configure(route, 0);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "daily/daily.h"
+#include "day/bench_host.h"
 #include "day/cameo.h"
 #include "day/market.h"
 #include "day/workshop.h"
@@ -38,7 +39,7 @@ namespace qv {
 
 class Trial;
 
-class Quorvane : public Deck, public MarketHost {
+class Quorvane : public Deck, public MarketHost, public BenchHost {
  public:
   using Model = Trial;
   using Spark = LunarSpark;
@@ -150,11 +151,11 @@ class Quorvane : public Deck, public MarketHost {
   void save_failed(const std::string& log_line, const std::string& shown);
   static double gain_db(double v);
   void change_volume(int row, double delta);
-  void audio_toggle();
+  void audio_toggle() override;
   void choose_difficulty(int n);
   void sync_sound();
   std::string words(const std::string& zh, const std::string& en, const std::string& ja) const;
-  int locale_index() const;
+  int locale_index() const override;
 
   void intro_begin(bool quick, bool web);
   void finish_intro();
@@ -201,27 +202,37 @@ class Quorvane : public Deck, public MarketHost {
   void reload_map();
   void select_level(int n, bool snap = true);
   bool locked() const;
-  int stock() const;
+  int stock() const override;
   // True when crew member `id` lives in the town.
-  bool resident(int64_t id) const;
+  bool resident(int64_t id) const override;
   void set_support(int i);
   std::vector<std::string> weaknesses() const;
-  bool resonates(const std::string& path_id) const;
+  bool resonates(const std::string& path_id) const override;
   std::string forecast() const;
   std::string gear_name() const;
   std::string route_tip() const;
   bool ending_ready() const;
   void lobby();
-  void home();
+  void home() override;
   void map_action();
   void castle_view(const std::string& report = "");
   void leave_castle();
   bool build_castle();
   void base_view(const std::string& report = "");
 
+  // What the bench reads and asks of the root besides the calls above.
+  const json& trial_settings() const override { return *settings; }
+  int station() const override { return level; }
+  bool was_rescued(int64_t id) const override;
+  int support_pick() const override { return support; }
+  bool preview_station() const override { return preview; }
+  void say(const std::string& id, bool force) override;
+  void add_picture(const std::string& key, const std::string& file) override;
+  void add_sound(const std::string& key, const std::string& file) override;
+
   void begin_shift();
   void workbench();
-  void start(int idx);
+  void start(int idx) override;
   void launch(int idx);
   void finish();
   void settle_shift();
@@ -229,7 +240,7 @@ class Quorvane : public Deck, public MarketHost {
   void take_module(int k);
   void cast();
   bool ali_available() const;
-  bool ali_selected() const;
+  bool ali_selected() const override;
   void choose_runner(bool on);
   void discharge();
 
@@ -271,7 +282,7 @@ class Quorvane : public Deck, public MarketHost {
   // Adds one sample to the table (a key already there is kept).
   void add_sample(const std::string& key, const std::string& rel_path);
   void effects();
-  void cue(const std::string& key, double db = -10, double pitch = 1, double interval = 0);
+  void cue(const std::string& key, double db = -10, double pitch = 1, double interval = 0) override;
   void silence();
   void notify(const std::string& text, Color c, double time);
   void emit(const std::string& type, Vec2 at, Color c, double r, double span, ParticleDest dest = {});

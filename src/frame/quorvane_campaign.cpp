@@ -34,8 +34,6 @@ std::string path_entry(const json& settings, const std::string& key, size_t i) {
 
 }  // namespace
 
-// The stub bench hands over through this until the bench lands.
-void start_night_from_bench(Quorvane& h) { h.start(0); }
 
 int Quorvane::record_level(int n) const { return int(jint(*save_data, "stars_" + std::to_string(n), 0, 0, 3)); }
 
@@ -43,6 +41,12 @@ bool Quorvane::resident(int64_t id) const {
   for (const json& m : members)
     if (to_int(m) == id) return true;
   return false;
+}
+
+bool Quorvane::was_rescued(int64_t id) const {
+  for (const json& m : rescued)
+    if (to_int(m) == id) return true;
+  return resident(id);
 }
 
 void Quorvane::reload_map() {

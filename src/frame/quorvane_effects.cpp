@@ -64,6 +64,27 @@ void Quorvane::add_sample(const std::string& key, const std::string& rel_path) {
     os::log_warning("sound " + rel_path + ": " + err);
 }
 
+void Quorvane::add_sound(const std::string& key, const std::string& rel_path) {
+  std::string err;
+  if (auto s = Sample::load(files::data_path(rel_path), &err))
+    sample_bank[key] = std::move(s);
+  else
+    os::log_warning("sound " + rel_path + ": " + err);
+}
+
+void Quorvane::add_picture(const std::string& key, const std::string& rel_path) {
+  if (!files::data_exists(rel_path)) {
+    os::log_warning("picture " + rel_path + " is missing");
+    return;
+  }
+  if (TextureRef t = Texture::load(files::data_path(rel_path))) (*tex)[key] = t;
+}
+
+void Quorvane::say(const std::string& id, bool force) {
+  if (playback) speech->history.push_back(id);
+  speech->say(*this, id, force);
+}
+
 void Quorvane::load_samples() {
   for (const std::string& key : sample_keys()) add_sample(key, "audio/" + key + ".wav");
 }

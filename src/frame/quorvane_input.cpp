@@ -330,8 +330,8 @@ void Quorvane::lifecycle(InputEvent::Type kind) {
   if (kind != T::FocusLost) return;
   // The drag's fingers may come back up elsewhere: end every drag where it stands.
   if (state == Screen::MAP && globe->dragging) select_level(globe->selection + 1);
-  if (state == Screen::BENCH)
-    for (int f : {0, 1, 2, 3, MOUSE}) shop.release(*this, f);
+  // Whichever finger holds the bench's gesture, the fifth as much as the mouse.
+  if (state == Screen::BENCH) shop.release_all(*this);
   control = -1;
 }
 

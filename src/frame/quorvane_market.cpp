@@ -26,8 +26,7 @@ std::optional<std::string> Quorvane::load_market() {
 
 double Quorvane::market_helper_seconds() const {
   // Crew member 0 at home lends every guest a little more patience.
-  if (!resident(0)) return 0;
-  return 5;
+  return resident(0) ? shop.rules.helper_seconds : 0;
 }
 
 void Quorvane::market_cue(const std::string& key, double db, double pitch, double interval) {

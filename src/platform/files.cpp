@@ -148,6 +148,14 @@ bool write_text_atomic(const std::string& path, const std::string& text, std::st
     errno = saved;
     return fail("cannot replace " + path);
   }
+  // The rename lives in the folder's entry: flush the folder too, so a power cut
+  // right after a save still finds the new file under its name.
+  std::string folder = target.has_parent_path() ? target.parent_path().string() : std::string(".");
+  int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
   return true;
 }
 

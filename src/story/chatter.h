@@ -16,6 +16,8 @@ class Chatter : public SoundPlayer {
   // Ids of the lines spoken while the playback switch is on.
   std::vector<std::string> history;
   void update(Quorvane& h, double dt) {}
+  // Speaks line `id` (forced lines interrupt the one playing). Silent until the voice lines land.
+  void say(Quorvane& h, const std::string& id, bool force) {}
 };
 
 }  // namespace qv

@@ -361,7 +361,7 @@ void Deck::monster(const Walker& e) {
     feet.y -= float(5 * fl);
   }
   const bool elite = e.s > 1.15;
-  if (elite) oval(p, 0.46f * wf, 0.12f * wf, hex("ff932d93"));
+  if (elite) ground_glow(p, 0.46f * wf, 0.12f * wf, hex("ff932d93"));
 
   Color tint{float(1 + 0.91 * fl), float(1 - 0.37 * fl), float(1 - 0.48 * fl), 1};
   if (e.ink) tint = tint * Color{2.5f, 0.72f, 1.08f, 1};
@@ -388,7 +388,11 @@ void Deck::monster(const Walker& e) {
     line(tl, bl, hex("c5f5ff"), 2);
     gem(tl, 6, WHITE, 0, 4);
   }
-  if (e.big) gem(feet - Vec2{0, 0.97f * wf}, 14, GOLD, 0, 6);
+  if (e.big) {
+    Vec2 star = feet - Vec2{0, 0.97f * wf};
+    star.y = std::max(star.y, BOSS_STAR_TOP);
+    gem(star, 14, GOLD, 0, 6);
+  }
   if (elite && !e.big) {
     arc_points(centre, 0.5f * wf, 1.21f * PI, 1.83f * PI, 10, GOLD, 2.7f);
     if (e.hp < e.max) {
@@ -398,6 +402,15 @@ void Deck::monster(const Walker& e) {
   }
   if (landing > 0.26 && hop < 0.075 && depth < 0.55 && !(e.frost > 0) && stop < 0.14)
     step17(p, wf, float(landing), sign(std::sin(u + 1)));
+}
+
+void Deck::ground_glow(Vec2 p, float rx, float ry, Color c) {
+  draw_set_material(Material::Additive);
+  for (int k = 0; k < 4; ++k) {
+    float f = 1 - 0.22f * k;
+    oval(p, rx * f, ry * f, c.with_alpha(c.a * (0.16f + 0.08f * k)));
+  }
+  draw_set_material(Material::Normal);
 }
 
 void Deck::comic_hit(const std::array<Vec2, 2>& eyes, float w, float snap, float daze, float dir) {

@@ -36,6 +36,9 @@ class Deck : public Style {
   static constexpr int SWARM_VOLLEY = 108;
   static constexpr int BUSY_IMPACTS = 46;
   static constexpr float FAR_DEPTH = 0.24f;
+  // The boss's crowning star keeps its centre at least this low on the canvas, so it
+  // stays clear of the boss bar and the guide strip below it (which end at y 156).
+  static constexpr float BOSS_STAR_TOP = 172;
   // Scene items (hammers, particles and walkers together) from which a frame is drawn reduced.
   static constexpr size_t REDUCED_ITEMS = 96;
 
@@ -61,6 +64,9 @@ class Deck : public Style {
 
   // Monsters.
   void monster(const Walker& e);
+  // A soft ellipse of light on the ground, brightest in the middle and added to what
+  // lies under it, so it reads as a glow rather than a stain.
+  void ground_glow(Vec2 p, float rx, float ry, Color c);
   void comic_hit(const std::array<Vec2, 2>& eyes, float w, float snap, float daze, float dir);
   void step17(Vec2 p, float w, float k, float side);
 

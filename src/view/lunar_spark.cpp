@@ -561,8 +561,12 @@ void LunarSpark::CatchInk::paint(CanvasItem& c) const {
     float r = 356 + 80 * release;
     Vec2 centre = palm + Vec2{-135, 53};
     float e = 0.51f - 1.69f * progress;
+    // Added light: the wide gold bands brighten what lies under them instead of
+    // darkening the night sky to an olive band.
+    c.draw_set_material(Material::Additive);
     for (int j = 0; j < 3; ++j)
       c.draw_arc(centre, r, e, e + 1.64f - 0.31f * j, 32, tone.with_alpha(0.34f * release), 47 - 11.0f * j, true);
+    c.draw_set_material(Material::Normal);
     c.draw_arc(centre, r - 27, e, e + 1.38f, 32, Color::rgb(0xfff5bc, 0.92f * release), 11, true);
     Vec2 tip = centre + dir(e) * r;
     for (float k : {-1.0f, 1.0f})
@@ -577,7 +581,8 @@ void LunarSpark::CatchInk::paint(CanvasItem& c) const {
   }
   if (hurt > 0.05f) {  // hurt stars
     for (int i = 0; i < 3; ++i) {
-      Vec2 p = crown + Vec2{-112 + 116.0f * i, -40 - 32 * std::sin(i + 24 * time)};
+      // High enough above the crown that the helmet does not hide them.
+      Vec2 p = crown + Vec2{-112 + 116.0f * i, HURT_STAR_RISE - 32 * std::sin(i + 24 * time)};
       float half = 31 + 16 * hurt, spin = 0.87f * i + 7 * time;
       Vec2 u = dir(spin) * half, v = dir(spin + PI / 2) * half;
       c.draw_line(p - u, p + u, Color::rgb(0xffda50, hurt), 21, true);

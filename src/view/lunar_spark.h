@@ -108,6 +108,8 @@ class LunarSpark : public CanvasItem {
 
   // Battle accents around the figure, drawn in skeleton space.
   struct CatchInk {
+    // How far above the crown (in rig units) the hurt stars turn: clear of the helmet.
+    static constexpr float HURT_STAR_RISE = -150;
     Vec2 palm, crown;
     float release = 0, progress = 0, receive = 0, hurt = 0, heat = 0, fury = 0, time = 0;
     void paint(CanvasItem& c) const;

@@ -68,7 +68,7 @@ TEST(Art, ManifestPicturesAreBakedAtTheirSizeWithAlpha) {
     EXPECT_EQ(s->w, e.width);
     EXPECT_EQ(s->h, e.height);
     // Backdrops and the globe's surface map are opaque edge to edge.
-    bool opaque = e.key == "lunar_field" || e.key == "moon_crust";
+    bool opaque = e.key == "lunar_field" || e.key == "moon_crust" || e.key == "ws_moon_station";
     if (!opaque) {
       EXPECT_TRUE(alpha);
     }

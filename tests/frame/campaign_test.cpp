@@ -100,8 +100,8 @@ TEST_F(CampaignTest, AWholeNightFromTheMap) {
   root->map_action();
   EXPECT_EQ(root->state, Screen::MARKET);
   root->press(Market::DONE.center(), 0);  // "Gear only" before the day begins: to the bench
-  EXPECT_EQ(root->state, Screen::BENCH);
-  frames(2);  // the bench's stand-in hands over to the night
+  ASSERT_EQ(root->state, Screen::BENCH);
+  root->press(Workshop::LAUNCH.center(), Quorvane::MOUSE);  // with the basic hammer
   ASSERT_EQ(root->state, Screen::READY);
   ASSERT_TRUE(root->race);
   EXPECT_TRUE(root->town.receipt == std::make_pair(int64_t(0), int64_t(0)));
@@ -357,7 +357,8 @@ TEST_F(CampaignTest, ANightPlayedWithMouseAndKeys) {
   click(UI::GO.center());
   ASSERT_EQ(root->state, Screen::MARKET);
   click(Market::DONE.center());  // skip the counter: straight to the bench
-  for (int i = 0; i < 5 && root->state != Screen::READY; ++i) frames(1);
+  ASSERT_EQ(root->state, Screen::BENCH);
+  key(Key::RETURN);  // the bench's Enter launches with what is made
   ASSERT_EQ(root->state, Screen::READY);
   while (root->state == Screen::READY) frames(1);
   ASSERT_EQ(root->state, Screen::LIVE);

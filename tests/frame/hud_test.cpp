@@ -8,6 +8,7 @@
 
 #include "frame/overtime_ui.h"
 #include "frame/quorvane.h"
+#include "shift/trial.h"
 #include "root_fixture.h"
 #include "platform/files.h"
 
@@ -147,6 +148,31 @@ TEST_F(HudTest, StandInPagesShowABackButton) {
       button = button || (c.kind == DrawKind::Box && c.rect.x == UI::RETURN.x && c.rect.w == UI::RETURN.w);
     EXPECT_TRUE(button) << s;
   }
+}
+
+// During a boss fight the guide strip shows the latest notice: it is sized for the text
+// as drawn (translated), not for the Chinese it was written in.
+TEST_F(HudTest, TheBossFightStripFitsTheTranslatedNotice) {
+  (*root->save_data)["station1_intro"] = true;
+  root->select_level(1);
+  root->start(0);
+  root->state = Screen::LIVE;
+  auto boss = std::make_shared<Walker>();
+  boss->big = true;
+  boss->hp = boss->max = 10;
+  boss->p = {0, 0.9f};
+  root->race->boss = boss;
+  Lang::set_lang("en");
+  root->notify("首领已倒，守住最后一波！", Style::GOLD, 2);
+  root->hud->redraw();
+  const DrawCmd *strip = nullptr, *line = nullptr;
+  for (const DrawCmd& c : root->hud->draw_list()) {
+    if (c.kind == DrawKind::Box && c.rect.y == 120 && c.rect.h == 36) strip = &c;
+    if ((c.kind == DrawKind::Text || c.kind == DrawKind::TextOutline) && c.text == Lang::localize(root->notice)) line = &c;
+  }
+  ASSERT_TRUE(strip && line);
+  float need = Style::Heavy()->string_width(line->text, line->font_size) * line->xf.a + 38;
+  EXPECT_GE(strip->rect.w + 0.5f, std::min(450.0f, need)) << line->text;
 }
 
 TEST_F(HudTest, TheGoTabNarrowsBesideTheRunner) {

@@ -56,6 +56,25 @@ TEST_F(GlobeTest, OnlyFrontMarkersInsideThePlayfieldCanBeTapped) {
   EXPECT_GT(outside, 0);  // facing the viewer, but below or above the playfield
 }
 
+// No marker stands on the "drag to spin" line above the globe: one that turns into it hides.
+TEST_F(GlobeTest, MarkersKeepClearOfTheSpinHint) {
+  int hidden = 0;
+  for (double lat = -1.4; lat <= 1.4; lat += 0.05)
+    for (double lon = -PI; lon < PI; lon += 0.1) {
+      globe->focus = {lon, lat};
+      globe->project();
+      for (size_t j = 0; j < globe->pins.size(); ++j) {
+        const Vec3& pin = globe->pins[j];
+        EXPECT_FALSE(G::HINT_CLEAR.has_point({pin.x, pin.y})) << "station " << j << " at " << lon << ", " << lat;
+        if (pin.x == -100 && pin.z > 0.56) {
+          ++hidden;
+          EXPECT_EQ(globe->pick_size[j], 0);
+        }
+      }
+    }
+  EXPECT_GT(hidden, 0);
+}
+
 TEST_F(GlobeTest, DragDeadZoneTellsATapFromADrag) {
   struct Case {
     Vec2 delta;

@@ -17,7 +17,8 @@ constexpr int S = 64;
 bool gl_ready() {
   static bool ok = [] {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    static Window window;
+    // Never closed: the GL driver stays loaded until the leak checker has read what it keeps.
+    static Window& window = *new Window;
     Window::Options o;
     o.width = o.height = S;
     o.hidden = true;

@@ -5,41 +5,13 @@
 
 #include "frame/quorvane.h"
 #include "kit_sheet.h"
+#include "render_scenario.h"
 #include "platform/app.h"
 #include "platform/files.h"
 #include "scenario.h"
 
 namespace qv {
 namespace {
-
-struct Rendered {
-  Image image;
-  std::string error;
-};
-
-Rendered render_scenario(const std::string& name, int w, int h) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  files::set_data_root(QV_DATA);
-  Rendered out;
-  App app;
-  if (!app.open({"test", w, h, true, false})) {
-    out.error = app.error();
-    return out;
-  }
-  auto root = std::make_shared<Quorvane>();
-  root->playback = true;
-  if (auto err = root->startup()) {
-    out.error = *err;
-    return out;
-  }
-  root->resize(w, h);
-  scenarios().at(name).setup(*root);
-  App::Hooks hooks;
-  hooks.frame = [&](double dt) { root->frame_tick(dt); };
-  for (int i = 0; i < 2; ++i) app.step(*root, hooks, 1.0 / 60.0);
-  out.image = app.capture();
-  return out;
-}
 
 float distance(Color a, Color b) {
   return std::max({std::fabs(a.r - b.r), std::fabs(a.g - b.g), std::fabs(a.b - b.b)});

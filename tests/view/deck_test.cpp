@@ -266,6 +266,32 @@ TEST_F(DeckTest, FacingFollowsTheUidAndTheBossSizeFollowsDepth) {
   }
 }
 
+// The boss's crowning star stays below the boss bar and its guide strip however far the
+// boss stands; elite and boss ground ellipses are added light, not a dark stain.
+TEST_F(DeckTest, BossStarClearOfTheBarAndGroundGlows) {
+  for (float depth : {0.3f, 0.884f, 1.02f}) {
+    auto boss = walker(0, depth, 8, -1);
+    boss->big = true;
+    boss->s = 3.7;
+    race().enemies = {boss};
+    frame();
+    int stars = 0;
+    for (const DrawCmd& c : board->draw_list())
+      if (c.kind == DrawKind::Polygon && c.points.size() == 12 && c.color == Style::GOLD) {
+        ++stars;
+        float top = c.points[0].y;  // the first corner points straight up
+        EXPECT_GE(top, Deck::BOSS_STAR_TOP - 14 - 0.01f) << "depth " << depth;
+      }
+    EXPECT_EQ(stars, 1) << "depth " << depth;
+    int glow = 0, stain = 0;
+    for (const DrawCmd& c : board->draw_list())
+      if (c.kind == DrawKind::Polygon && c.color.r == 1 && std::fabs(c.color.g - 0x93 / 255.0f) < 1e-3f)
+        (c.material == Material::Additive ? glow : stain) += 1;
+    EXPECT_GT(glow, 0) << "depth " << depth;
+    EXPECT_EQ(stain, 0) << "depth " << depth;
+  }
+}
+
 TEST_F(DeckTest, FrostTintsIceBlueAndFrozenSitsInIce) {
   auto w = walker(0.3f, 0.3f);
   w->frost = 1;
@@ -583,8 +609,9 @@ TEST_F(DeckTest, PlatesStandStillUntilStepsAdvance) {
 
 // One real frame: the span, a monster and a hammer show where the model puts them.
 TEST_F(DeckTest, RenderedFrameShowsThingsWhereTheModelSaysTheyAre) {
-  Window win;
-  if (!win.open({"deck", 540, 960, true, false})) GTEST_SKIP() << "no GL context: " << win.error();
+  // Kept open until the program ends, so the GL driver stays loaded for the leak checker.
+  static Window& win = *new Window;
+  if (!win.is_open() && !win.open({"deck", 540, 960, true, false})) GTEST_SKIP() << "no GL context: " << win.error();
   Renderer renderer;
   ASSERT_TRUE(renderer.init());
   auto shot = [&] {

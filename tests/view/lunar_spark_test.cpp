@@ -318,6 +318,35 @@ TEST_F(SparkTest, HitFlinchesAfterTheFirstFrame) {
   EXPECT_FALSE(rig.accents17->visible);
 }
 
+// The hurt stars turn clear above the helmet, and the throw swoosh's wide gold bands are
+// added light, so they read bright on the night sky instead of as a dark band.
+TEST(SparkAccents, HurtStarsAboveTheHelmetAndABrightSwoosh) {
+  struct Accents : CanvasItem {
+    LunarSpark::CatchInk ink;
+    void draw() override { ink.paint(*this); }
+  } a;
+  a.ink.crown = {0, 0};
+  a.ink.palm = {100, 0};
+  a.ink.hurt = 1;
+  a.ink.release = 1;
+  a.redraw();
+  int stars = 0, bands = 0;
+  for (const DrawCmd& c : a.draw_list()) {
+    if (c.kind == DrawKind::Line && (c.width == 21 || c.width == 17)) {
+      ++stars;
+      Vec2 mid = (c.points[0] + c.points[1]) / 2;
+      EXPECT_LE(mid.y, LunarSpark::CatchInk::HURT_STAR_RISE + 32 + 0.01f);
+      EXPECT_LE(mid.y, -118);
+    }
+    if (c.kind == DrawKind::Arc && c.width >= 25) {
+      ++bands;
+      EXPECT_EQ(c.material, Material::Additive);
+    }
+  }
+  EXPECT_EQ(stars, 6);
+  EXPECT_EQ(bands, 3);
+}
+
 TEST_F(SparkTest, ThrowOnlyInBattle) {
   LunarSpark battle;
   battle.setup();
@@ -458,8 +487,9 @@ TEST_F(SparkDrawTest, PiecesSitOnTheirBones) {
 TEST(SparkRender, CutOutsKeepTheRigsFade) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   SheetTree tree(1709, 881, 1533, 977, Color(1, 0, 0), Color(0, 0, 1));
-  Window win;
-  ASSERT_TRUE(win.open({"spark", 400, 400, true, false})) << win.error();
+  // Kept open until the program ends, so the GL driver stays loaded for the leak checker.
+  static Window& win = *new Window;
+  ASSERT_TRUE(win.is_open() || win.open({"spark", 400, 400, true, false})) << win.error();
   Renderer renderer;
   ASSERT_TRUE(renderer.init());
   Node root;
