@@ -7,6 +7,10 @@
 //
 //   golden_shift <fixture-dir>            compare with <fixture-dir>/shift.hash
 //   golden_shift <fixture-dir> --print    print the hashes (to refresh the file)
+//
+// It also re-runs the verifier's reference night, which is built on the same
+// fixture: --print gives its hash on stderr (for daily/reference_night.h),
+// and the comparison fails while the frozen one is stale.
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +18,7 @@
 #include <string>
 
 #include "daily/orbit.h"
+#include "daily/reference_night.h"
 #include "platform/json_util.h"
 #include "shift/flight_plan.h"
 #include "shift/state_hash.h"
@@ -110,6 +115,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string dir = argv[1];
+  // First: it installs its own copy of the fixture's rule tables.
+  std::string reference = reference_night::run();
   json settings = read_json_file(dir + "/trials.json"), route = read_json_file(dir + "/moon_route.json");
   Trial::use_cargo_file(dir + "/cargo.json");
   Forge::use_file(dir + "/forge.json");
@@ -118,7 +125,13 @@ int main(int argc, char** argv) {
   std::string got = campaign(settings, route) + " " + daily(settings, route);
   if (argc > 2 && std::strcmp(argv[2], "--print") == 0) {
     std::printf("%s\n", got.c_str());
+    std::fprintf(stderr, "reference night: %s (FROZEN_HASH in src/daily/reference_night.h)\n", reference.c_str());
     return 0;
+  }
+  if (reference != reference_night::FROZEN_HASH) {
+    std::fprintf(stderr, "reference night hash %s, frozen %s: refresh FROZEN_HASH in src/daily/reference_night.h\n",
+                 reference.c_str(), reference_night::FROZEN_HASH);
+    return 1;
   }
   std::ifstream in(dir + "/shift.hash");
   std::string a, b;

@@ -9,15 +9,24 @@
 // this program). Prints one JSON object:
 //   {"day", "result", "win", "score", "kills", "longest", "hash"}
 // A malformed or refused trace prints "quorvane-replay: <reason>" on stderr
-// and exits 1; bad arguments or configuration exit 2.
+// and exits 1; bad arguments or configuration exit 2. Before anything else the
+// verifier re-runs its built-in reference night: a build whose arithmetic does
+// not reproduce it (fused multiply-add, fast-math, ...) says so and exits 3.
+// The output is the same bytes on every target (no CR LF on Windows), so the
+// board can compare verdicts across builds.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
 
 #include "daily/orbit.h"
+#include "daily/reference_night.h"
 #include "platform/json_util.h"
 #include "shift/flight_plan.h"
 #include "shift/forge.h"
@@ -93,6 +102,10 @@ bool load_config(const fs::path& dir, const char* name, json& out, std::string& 
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
+#endif
   fs::path config_dir = fs::path(argc > 0 ? argv[0] : ".").parent_path() / "data" / "config";
   std::string trace_path;
   for (int i = 1; i < argc; ++i) {
@@ -105,6 +118,8 @@ int main(int argc, char** argv) {
       return fail(2, "usage: quorvane-replay [--config DIR] TRACE.json");
   }
   if (trace_path.empty()) return fail(2, "usage: quorvane-replay [--config DIR] TRACE.json");
+  // First, before the real rule tables are loaded (the check installs its own).
+  if (std::string fault = reference_night::check(); !fault.empty()) return fail(3, fault);
 
   std::string why;
   json settings, route, cargo, forge, orbit;
