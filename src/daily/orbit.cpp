@@ -42,7 +42,7 @@ namespace {
 // so its scores stay the same on the board's verifier.
 const RuleTable<NoFields>& orbit_table() {
   static const RuleTable<NoFields> table = [] {
-    const rule::Range any{-1e6, 1e6}, share{0, 1e6, true};
+    const rule::Range any{-1e6, 1e6};
     using Rows = RuleTable<NoFields>;
     Rows t("config/orbit.json");
     for (const char* k : {"zone", "pace", "armor", "combo", "clear", "shield"}) t.number(k, any);
