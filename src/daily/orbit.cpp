@@ -358,6 +358,32 @@ std::string Orbit::check_trace(const json& trace) {
   return "";
 }
 
+Orbit::Ticket Orbit::read_ticket(const json& doc) {
+  Ticket t;
+  if (!doc.is_object()) {
+    t.error = "the ticket is not a JSON object";
+    return t;
+  }
+  if (!doc.contains("day")) {
+    t.error = "the ticket has no \"day\"";
+    return t;
+  }
+  const json& day = doc["day"];
+  if (!day.is_number_integer() && !day.is_number_unsigned()) {
+    t.error = "\"day\" is not an integer";
+    return t;
+  }
+  // Compared without abs(): the most negative 64-bit day has no positive counterpart.
+  if (day.is_number_unsigned() ? day.get<uint64_t>() > 100000000u
+                               : day.get<int64_t>() < -100000000 || day.get<int64_t>() > 100000000) {
+    t.error = "\"day\" is out of range";
+    return t;
+  }
+  t.day = day.get<int64_t>();
+  t.trace = doc.contains("trace") ? doc["trace"] : doc;
+  return t;
+}
+
 Orbit::Verdict Orbit::verify(const json& base, const json& chart, int64_t day, const json& trace) {
   Verdict out;
   out.error = check_trace(trace);
