@@ -3,7 +3,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential clang cmake ninja-build pkg-config git python3
+  build-essential clang libclang-rt-14-dev cmake ninja-build pkg-config git python3
   libsdl2-dev libsdl2-image-dev libepoxy-dev libgles-dev libegl-dev libgl1-mesa-dri libegl-mesa0
   libfreetype-dev libopenal-dev libvorbis-dev nlohmann-json3-dev libcurl4-openssl-dev libssl-dev
   libpcre2-dev libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev

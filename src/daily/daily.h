@@ -6,21 +6,27 @@
 
 namespace qv {
 
-class Quorvane;
+// What the daily's screens and run ask of the root. Its hooks are stand-ins
+// yet and ask nothing; the board client, the logbook and the run grow this as
+// they are built.
+class DailyHost {
+ public:
+  virtual ~DailyHost() = default;
+};
 
 class Daily {
  public:
   // Reads its configuration and save keys at start-up.
-  void init(Quorvane& h) {}
+  void init(DailyHost& h) {}
   // True while a daily run is being played.
   bool active = false;
   // Set when a task resolves and lowered every step; `success` tells how it resolved.
   double flash = 0;
   bool success = false;
   // Records this step's input into the run's trace.
-  void capture(Quorvane& h) {}
+  void capture(DailyHost& h) {}
   // Steps the model by dt under the day's task rules.
-  void step(Quorvane& h, double dt) {}
+  void step(DailyHost& h, double dt) {}
 
   // The map's entry button and the archive's stamp strip.
   static constexpr Rect ENTER{184, 165, 171, 52};
@@ -29,11 +35,11 @@ class Daily {
   // current run counts on the board; the logbook page shown.
   bool unlocked = false, busy = false, rated = false;
   int page = 0;
-  void open(Quorvane& h) {}
-  void back(Quorvane& h) {}
-  void press(Quorvane& h, Vec2 p) {}
-  void start(Quorvane& h, bool ranked) {}
-  void leave(Quorvane& h) {}
+  void open(DailyHost& h) {}
+  void back(DailyHost& h) {}
+  void press(DailyHost& h, Vec2 p) {}
+  void start(DailyHost& h, bool ranked) {}
+  void leave(DailyHost& h) {}
   // Where the flying gift is at the root's clock t.
   static Vec2 gift_at(double t) { return {float(269 + 201 * std::sin(0.47 * t)), float(171 + 32 * std::sin(1.7 * t))}; }
 };

@@ -6,7 +6,7 @@
 
 #include "platform/json_util.h"
 #include "platform/pcg32.h"
-#include "shift/config_check.h"
+#include "platform/rule_table.h"
 #include "shift/flight_plan.h"
 #include "shift/rules.h"
 
@@ -35,61 +35,85 @@ bool is_int(const json& v) { return v.is_number_integer() || v.is_number_unsigne
 
 }  // namespace
 
-std::string Orbit::check_config(const json& o) {
-  Checker c("config/orbit.json");
-  if (!c.object(o, "(top level)")) return *c.fault;
-  c.numbers_in(o, "", {"zone", "pace", "armor", "combo", "clear", "shield"});
-  c.whole(jget(o, "shields"), "shields", 1);
+namespace {
 
-  const json& r = jget(o, "routes");
-  std::vector<int64_t> cycle;
-  if (c.object(r, "routes")) {
-    const json& bc = jget(r, "boss_cycle");
-    if (c.list(bc, "routes.boss_cycle", 1))
-      for (size_t i = 0; i < bc.size(); ++i) {
-        std::string at = "routes.boss_cycle[" + std::to_string(i) + "]";
-        if (!c.whole(bc[i], at, 1)) break;
-        if (to_int(bc[i]) > 60) c.fail(at, "must be a station number 1..60");
-        cycle.push_back(to_int(bc[i]));
-      }
-    c.numbers_in(r, "routes.", {"window", "box_hp", "route_boss_scale", "bonus"});
-    c.whole(jget(r, "wind_damage"), "routes.wind_damage", 0);
-    for (const char* k : {"guard", "charge", "wind", "haul"}) c.numbers(jget(r, k), std::string("routes.") + k, 0);
-    const json& at = jget(r, "rescue_at");
-    if (c.list(at, "routes.rescue_at", 0)) {
-      for (size_t i = 0; i < at.size(); ++i) c.whole(at[i], "routes.rescue_at[" + std::to_string(i) + "]", 0);
-      c.numbers(jget(r, "locks"), "routes.locks", at.size(), 0);
-    }
-  }
+// Every key of config/orbit.json; the daily's rules read them where they act,
+// so its scores stay the same on the board's verifier.
+const RuleTable<NoFields>& orbit_table() {
+  static const RuleTable<NoFields> table = [] {
+    const rule::Range any{-1e6, 1e6};
+    using Rows = RuleTable<NoFields>;
+    Rows t("config/orbit.json");
+    for (const char* k : {"zone", "pace", "armor", "combo", "clear", "shield"}) t.number(k, any);
+    t.whole("shields", {1, 1000});
 
-  const json& schedule = jget(o, "schedule");
-  if (c.list(schedule, "schedule", 1)) {
+    t.object("routes")
+        .check("routes.boss_cycle",
+               [](RuleFaults& f, const json&, const json& bc, const std::string& k) {
+                 if (!rule::list(f, bc, k, 1, 60)) return false;
+                 for (size_t i = 0; i < bc.size(); ++i) {
+                   std::string at = k + "[" + std::to_string(i) + "]";
+                   if (!rule::number(f, bc[i], at, {1, rule::INF}, true)) return false;
+                   if (to_num(bc[i]) > 60) return f.fail(at, "must be a station number 1..60");
+                 }
+                 return true;
+               });
+    for (const char* k : {"window", "box_hp", "route_boss_scale", "bonus"}) t.number(std::string("routes.") + k, any);
+    t.whole("routes.wind_damage", {0, 1000});
+    for (const char* k : {"guard", "charge", "wind", "haul"})
+      t.numbers(std::string("routes.") + k, t.count(0), {-1e6, 3600}, 256);
+    t.numbers("routes.rescue_at", t.count(0), {0, 1e6}, 64)
+        .check("routes.rescue_at",
+               [](RuleFaults& f, const json&, const json& at, const std::string& k) {
+                 for (size_t i = 0; i < at.size(); ++i)
+                   if (!rule::number(f, at[i], k + "[" + std::to_string(i) + "]", {0, 1e6}, true)) return false;
+                 return true;
+               })
+        .numbers("routes.locks", t.count_like("routes.rescue_at"), {0, 1e6, true}, 64);
+
     // Each variant of the rotation needs its factors.
-    c.numbers(jget(r, "route_speed"), "routes.route_speed", schedule.size());
-    c.numbers(jget(r, "pack"), "routes.pack", schedule.size());
-    static const char* const KINDS[] = {"gates", "crate", "rescue", "guard", "charge", "wind", "haul"};
-    for (size_t i = 0; i < schedule.size(); ++i) {
-      std::string at = "schedule[" + std::to_string(i) + "]";
-      const json& row = schedule[i];
-      if (!c.list(row, at, 9)) break;
-      if (c.whole(row[0], at + "[0]", 1) && std::find(cycle.begin(), cycle.end(), to_int(row[0])) == cycle.end())
-        c.fail(at + "[0]", "must be a station of routes.boss_cycle");
-      if (c.whole(row[1], at + "[1]", 0) && to_int(row[1]) > 1) c.fail(at + "[1]", "must be 0 or 1");
-      for (size_t k : {2, 3, 5}) c.text(row[k], at + "[" + std::to_string(k) + "]");
-      if (c.text(row[4], at + "[4]") &&
-          std::find(std::begin(KINDS), std::end(KINDS), row[4].get_ref<const std::string&>()) == std::end(KINDS))
-        c.fail(at + "[4]", "must be one of gates, crate, rescue, guard, charge, wind, haul");
-      c.number(row[6], at + "[6]");
-      c.number(row[7], at + "[7]");
-      c.colour(row[8], at + "[8]");
-    }
-  }
+    t.list("schedule", t.count(1), 366)
+        .numbers("routes.route_speed", t.count_like("schedule"), {0, 100})
+        .numbers("routes.pack", t.count_like("schedule"), {0, 100});
+    Rows day;
+    day.list("", day.count(9))
+        .check("[0]",
+               [](RuleFaults& f, const json& root, const json& v, const std::string& k) {
+                 if (!rule::number(f, v, k, {1, rule::INF}, true)) return false;
+                 const json& cycle = jget(jget(root, "routes"), "boss_cycle");
+                 return std::find(cycle.begin(), cycle.end(), v) != cycle.end() ||
+                        f.fail(k, "must be a station of routes.boss_cycle");
+               })
+        .check("[1]",
+               [](RuleFaults& f, const json&, const json& v, const std::string& k) {
+                 return rule::number(f, v, k, {0, rule::INF}, true) && (to_num(v) <= 1 || f.fail(k, "must be 0 or 1"));
+               })
+        .text("[2]")
+        .text("[3]")
+        .check("[4]",
+               [](RuleFaults& f, const json&, const json& v, const std::string& k) {
+                 static const char* const KINDS[] = {"gates", "crate", "rescue", "guard", "charge", "wind", "haul"};
+                 return rule::text(f, v, k) &&
+                        (std::find(std::begin(KINDS), std::end(KINDS), v.get_ref<const std::string&>()) != std::end(KINDS) ||
+                         f.fail(k, "must be one of gates, crate, rescue, guard, charge, wind, haul"));
+               })
+        .text("[5]")
+        .number("[6]", any)
+        .number("[7]", any)
+        .colour("[8]");
+    t.rows("schedule", t.count(1), day, 366);
 
-  const json& quake = jget(o, "quake");
-  if (c.list(quake, "quake", 1))
-    for (size_t i = 0; i < quake.size(); ++i) c.numbers(quake[i], "quake[" + std::to_string(i) + "]", 0);
-  return c.fault.value_or("");
+    Rows quake;
+    quake.numbers("", quake.count(0), {-1e6, 3600}, 64);
+    t.rows("quake", t.count(1), quake, 64);
+    return t;
+  }();
+  return table;
 }
+
+}  // namespace
+
+std::string Orbit::check_config(const json& o) { return orbit_table().check(o); }
 
 std::string Orbit::use_config(const json& orbit) { return shared().use(orbit, check_config); }
 
@@ -331,6 +355,32 @@ std::string Orbit::check_trace(const json& trace) {
     if (std::llabs(x) > 910) return "frame " + std::to_string(i) + " is out of range";
   }
   return "";
+}
+
+Orbit::Ticket Orbit::read_ticket(const json& doc) {
+  Ticket t;
+  if (!doc.is_object()) {
+    t.error = "the ticket is not a JSON object";
+    return t;
+  }
+  if (!doc.contains("day")) {
+    t.error = "the ticket has no \"day\"";
+    return t;
+  }
+  const json& day = doc["day"];
+  if (!day.is_number_integer() && !day.is_number_unsigned()) {
+    t.error = "\"day\" is not an integer";
+    return t;
+  }
+  // Compared without abs(): the most negative 64-bit day has no positive counterpart.
+  if (day.is_number_unsigned() ? day.get<uint64_t>() > 100000000u
+                               : day.get<int64_t>() < -100000000 || day.get<int64_t>() > 100000000) {
+    t.error = "\"day\" is out of range";
+    return t;
+  }
+  t.day = day.get<int64_t>();
+  t.trace = doc.contains("trace") ? doc["trace"] : doc;
+  return t;
 }
 
 Orbit::Verdict Orbit::verify(const json& base, const json& chart, int64_t day, const json& trace) {

@@ -58,6 +58,14 @@ class Orbit {
   static Verdict verify(const json& base, const json& chart, int64_t day, const json& trace);
   // The shape of a trace alone: types, ranges and length. "" when well formed.
   static std::string check_trace(const json& trace);
+  // A board ticket {"day": N, "trace": {...}} (or the trace with "day" beside its keys):
+  // its day and its trace, or why it is refused ("" when it is well formed enough to re-run).
+  struct Ticket {
+    int64_t day = 0;
+    json trace;
+    std::string error;
+  };
+  static Ticket read_ticket(const json& doc);
 };
 
 }  // namespace qv

@@ -196,7 +196,7 @@ void CounterCast::_patron(Style& h, const Market& m, int i) {
   f.k = float(1.02 - 0.38 * walk);
   f.o = home + Vec2{float(-side * 179 * walk + 2 * std::sin(beat)),
                     float(-10 * std::fabs(std::sin(stride)) * walk - 9 * std::sin(M_PI * enter))};
-  f.turn = float(side * 0.18 * std::max(0.0, 1 - enter - exit));
+  f.turn = float(side * 0.18 * (1 - enter - exit));
   // base sway
   float spin = float(0.042 * std::sin(beat));
   float tilt = float(0.078 * std::sin(0.84 * beat));

@@ -67,7 +67,7 @@ void Hud::shift_layers() {
   if (h.hit_flash > 0) box(frame, Color(1, 0.09f, 0.22f, float(0.36 * h.hit_flash)), 0);
   if (state == Screen::READY || state == Screen::LIVE) {
     hud();
-    if (!h.daily.active) h.loot.draw(*this);
+    if (!h.daily.active) LootView::draw(*this, h.loot);
   }
   if (state == Screen::READY) ready_card();
   if (state == Screen::PAUSE || state == Screen::END) {

@@ -237,7 +237,7 @@ void Quorvane::advance(double g) {
 
   fixed_step(g);
 
-  loot.tick(*this, g);
+  LootLink::tick(loot, *this, g);
   cameo.tick(*this, g);
   if (state == Screen::LIVE && race->extra && race->extra->has_message() && race->danger == 0 && !race->ink.busy() &&
       recovering <= 0) {

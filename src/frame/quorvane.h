@@ -32,12 +32,22 @@
 #include "story/prologue.h"
 #include "story/soundtrack.h"
 #include "view/deck.h"
+#include "view/loot_view.h"
 #include "view/lunar_spark.h"
 #include "view/partner.h"
 
 namespace qv {
 
-class Quorvane : public Deck, public MarketHost, public BenchHost {
+class Quorvane : public Deck,
+                 public MarketHost,
+                 public BenchHost,
+                 public LootHost,
+                 public PrologueHost,
+                 public DailyHost,
+                 public HomeHost,
+                 public StoryHost,
+                 public OptionsHost,
+                 public PartnerHost {
  public:
   using Model = Trial;
   using Spark = LunarSpark;
@@ -130,7 +140,7 @@ class Quorvane : public Deck, public MarketHost, public BenchHost {
   void frame_tick(double dt);
   void draw() override;
   void night_scene17() override {}
-  void draw_drops() override { loot.draw_field(*this); }
+  void draw_drops() override { LootView::draw_field(*this, loot); }
   void show_actor(double g);
 
   void set_lang(const std::string& code);
@@ -245,6 +255,12 @@ class Quorvane : public Deck, public MarketHost, public BenchHost {
   // --- What the market counter game calls (quorvane_market.cpp) ---
   // Reads config/market.json and config/cameo.json into the market; an error names the file and key.
   std::optional<std::string> load_market();
+  // The loot counters' host.
+  int64_t town_level() const override { return town.lv; }
+  void loot_cue(const std::string& key, double db, double pitch) override { cue(key, db, pitch); }
+  // The intro film's host.
+  void show_intro() override { state = Screen::INTRO; }
+
   int market_level() const override { return level; }
   bool market_preview() const override { return preview; }
   bool market_daily() const override { return daily.active; }

@@ -309,7 +309,7 @@ void Quorvane::start(int idx) {
   race->equip(shop.path_id, shop.quality);
   race->apply_cargo(json(market.delivery(*this)));
   town.depart();
-  loot.open(*this);
+  LootLink::open(loot, *this);
   Plan::roll_cards(*race, fx_rng().next_u32());
   launch(idx);
 }

@@ -37,12 +37,7 @@ void Quorvane::market_say(const std::string& line) {
   if (playback) speech->history.push_back(line);
 }
 
-std::string Quorvane::market_path(int first, int second) const {
-  // The ordered pair of bench pieces names its path in the path table.
-  for (const auto& [key, row] : jget(jget(*settings, "shifts"), "paths").items())
-    if (row.is_array() && row.size() >= 7 && to_int(row[5], -1) == first && to_int(row[6], -1) == second) return key;
-  return "";
-}
+std::string Quorvane::market_path(int first, int second) const { return shop._path(first, second); }
 
 std::string Quorvane::market_core_key(int piece) const {
   const json& rows = jget(*settings, "day");

@@ -1,16 +1,15 @@
 // The crew base with the support pick.
 #pragma once
+#include "home/home_host.h"
 #include "platform/math2d.h"
 
 namespace qv {
 
-class Quorvane;
-
 class Habitat {
  public:
-  void tick(Quorvane& h, double dt) {}
-  void open(Quorvane& h) {}
-  void tap(Quorvane& h, Vec2 p, int finger) {}
+  void tick(HomeHost& h, double dt) {}
+  void open(HomeHost& h) {}
+  void tap(HomeHost& h, Vec2 p, int finger) {}
 };
 
 }  // namespace qv

@@ -6,6 +6,7 @@
 #include "platform/files.h"
 #include "platform/json_util.h"
 #include "platform/os.h"
+#include "platform/rule_table.h"
 
 namespace qv {
 
@@ -15,6 +16,28 @@ std::pair<int64_t, int64_t> pair_of(const json& rules, const std::string& key) {
   const json& p = jget(rules, key);
   if (!p.is_array() || p.size() < 2) return {0, 0};
   return {to_int(p[0], 0, 0), to_int(p[1], 0, 0)};
+}
+
+// Every key of config/town.json. Prices and bonuses stay below a billion so
+// stocks cannot overflow; the loss share is a fraction.
+const RuleTable<Town>& town_table() {
+  static const RuleTable<Town> table = [] {
+    const rule::Range price{0, 1e9};
+    RuleTable<Town::Step> step;
+    step.text("name", QV_FIELD(name))
+        .whole("gold", QV_FIELD(gold), price)
+        .whole("metal", QV_FIELD(metal), price)
+        .whole("who", QV_FIELD(who), {-1, 63}, rule::needed(-1))
+        .text("benefit", QV_FIELD(benefit));
+    RuleTable<Town> t("config/town.json");
+    t.rows("steps", QV_FIELD(steps), t.count(0), step, 256)
+        .numbers("first", t.count(2), price, 2)
+        .numbers("replay", t.count(2), price, 2)
+        .number("loss", {0, 1})
+        .numbers("signals", t.count(0), {0, 1e3}, 64);
+    return t;
+  }();
+  return table;
 }
 
 }  // namespace
@@ -31,20 +54,25 @@ Town::Town() {
   use(config);
 }
 
+std::string Town::check_config(const json& config) { return town_table().check(config); }
+
 Town::Town(const json& config) { use(config.is_object() ? config : json::object()); }
 
 void Town::use(const json& config) {
+  // A broken town file is named in the log; the town still opens with what it can read.
+  if (error.empty() && !config.empty()) error = town_table().check(config);
+  if (!error.empty() && !config.empty()) os::log_warning(error);
+  town_table().fill(*this, config);
   rules = config;
   json& list = rules["steps"];
   if (!list.is_array()) list = json::array();
   // Prices and residents become whole numbers in place, so every reader sees integers.
-  for (json& row : list) {
+  for (size_t i = 0; i < list.size(); ++i) {
+    json& row = list[i];
     if (!row.is_object()) row = json::object();
-    row["gold"] = to_int(jget(row, "gold"), 0, 0);
-    row["metal"] = to_int(jget(row, "metal"), 0, 0);
-    row["who"] = to_int(jget(row, "who"), -1, -1);
-    steps.push_back({jstr(row, "name"), row["gold"].get<int64_t>(), row["metal"].get<int64_t>(),
-                     row["who"].get<int64_t>(), jstr(row, "benefit")});
+    row["gold"] = steps[i].gold;
+    row["metal"] = steps[i].metal;
+    row["who"] = steps[i].who;
   }
   for (size_t i = 0; i < steps.size(); ++i)
     if (steps[i].who >= 0) require.push_back(int64_t(i) + 1);

@@ -36,6 +36,9 @@ class Town {
   Town();
   explicit Town(const json& config);
 
+  // Checks a town file: "" when usable, else one line naming the file and the key.
+  static std::string check_config(const json& config);
+
   void load_save(json& data, const std::vector<int64_t>& legacy_crew);
   void save_to(json& data) const;
   bool can_build() const;

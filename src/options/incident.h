@@ -1,14 +1,13 @@
 // The exit diary (kept on Android only).
 #pragma once
+#include "options/options_host.h"
 
 namespace qv {
 
-class Quorvane;
-
 class Incident {
  public:
-  void open(Quorvane& h) {}
-  void mark(Quorvane& h) {}
+  void open(OptionsHost& h) {}
+  void mark(OptionsHost& h) {}
 };
 
 }  // namespace qv

@@ -1,14 +1,13 @@
 // The options screen.
 #pragma once
+#include "options/options_host.h"
 #include "platform/math2d.h"
 
 namespace qv {
 
-class Quorvane;
-
 class ReleaseMenu {
  public:
-  void tap(Quorvane& h, Vec2 p) {}
+  void tap(OptionsHost& h, Vec2 p) {}
 };
 
 }  // namespace qv

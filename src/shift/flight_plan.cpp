@@ -24,8 +24,6 @@ const json& item(const json& list, int64_t i) {
   return list[size_t(i)];
 }
 
-double num_at(const json& list, int64_t i, double def = 0.0) { return to_num(item(list, i), def); }
-
 // Multiplies a numeric entry in place (a missing entry is left alone).
 void scale(json& obj, const std::string& key, double factor) {
   if (obj.is_object() && obj.contains(key)) obj[key] = to_num(obj[key]) * factor;

@@ -7,7 +7,7 @@
 
 #include "platform/det_math.h"
 #include "platform/json_util.h"
-#include "shift/config_check.h"
+#include "platform/rule_table.h"
 #include "shift/rules.h"
 #include "shift/trial.h"
 
@@ -45,134 +45,165 @@ std::vector<std::pair<double, double>> windows(const json& night) {
 
 }  // namespace
 
-std::string Overtime::check_config(const json& o) {
-  Checker c("config/overtime.json");
-  if (!c.object(o, "(top level)")) return *c.fault;
-  int64_t cycle = c.whole(jget(o, "night_cycle"), "night_cycle", 1) ? to_int(jget(o, "night_cycle")) : 1;
+namespace {
 
-  const json& cards = jget(o, "cards");
-  if (c.object(cards, "cards")) {
-    struct Card {
-      const char* key;
-      std::vector<const char*> numbers, positive, counts;
-      bool procs;
-    };
-    static const std::vector<Card> known = {
-        {"jumbo", {"scale", "damage", "rate", "radius", "splash"}, {}, {}, true},
-        {"pay", {}, {}, {"more"}, false},
-        {"split", {"reach", "force", "speed", "scale"}, {}, {"count"}, true},
-        {"vortex", {"radius", "force", "drag"}, {"delay"}, {}, true},
-        {"rush", {"factor"}, {"cap"}, {}, false},
-        {"temper", {"duration"}, {}, {}, false},
-        {"finish", {"seconds", "rate", "force"}, {}, {}, false}};
-    for (auto it = cards.begin(); it != cards.end(); ++it) {
-      std::string at = "cards." + it.key();
-      auto spec = std::find_if(known.begin(), known.end(), [&](const Card& k) { return it.key() == k.key; });
-      if (spec == known.end()) {
-        c.fail(at, "is not a known card");
-        break;
-      }
-      const json& rec = it.value();
-      if (!c.object(rec, at)) break;
-      c.texts(jget(rec, "title"), at + ".title");
-      c.texts(jget(rec, "hint"), at + ".hint");
-      c.text(jget(rec, "icon"), at + ".icon");
-      c.colour(jget(rec, "color"), at + ".color");
-      if (spec->procs) c.at_least(jget(rec, "gap"), at + ".gap", 0);
-      c.numbers_in(rec, at + ".", spec->numbers);
-      for (const char* k : spec->positive) c.above(jget(rec, k), at + "." + k, 0);
-      for (const char* k : spec->counts) c.whole(jget(rec, k), at + "." + k, 0);
-    }
-    if (cards.contains("pay")) c.whole(jget(cards["pay"], "mult"), "cards.pay.mult", 1);
-  }
+const rule::Range ANY{-1e6, 1e6}, POSITIVE{0, 1e6, true};
 
-  const json& draft = jget(o, "draft");
-  if (c.object(draft, "draft")) {
-    int64_t count = c.whole(jget(draft, "count"), "draft.count", 1) ? to_int(jget(draft, "count")) : 1;
-    c.number(jget(draft, "separation"), "draft.separation");
-    c.whole(jget(draft, "proc_cap"), "draft.proc_cap", 1);
-    c.whole(jget(draft, "max_children"), "draft.max_children", 0);
-    int64_t n_cards = cards.is_object() ? int64_t(cards.size()) : 0;
-    for (const char* list : {"first_night", "regular", "giant"}) {
-      std::string at = std::string("draft.") + list;
-      const json& rows = jget(draft, list);
-      if (!c.list(rows, at, 0)) break;
-      for (size_t i = 0; i < rows.size(); ++i) c.numbers(rows[i], at + "[" + std::to_string(i) + "]", 3);
-      // Each offer draws `count` cards not yet chosen; station 1 also keeps two cards out.
-      int64_t bag = n_cards - (std::string(list) == "first_night"
-                                   ? int64_t(cards.is_object() && cards.contains("pay")) +
-                                         int64_t(cards.is_object() && cards.contains("temper"))
-                                   : 0);
-      if (!rows.empty() && bag - int64_t(rows.size() - 1) < count)
-        c.fail(at, "has more milestones than the cards can fill with " + std::to_string(count) + " offers each");
-    }
-  }
+// One card record: what every card has, then its own keys. Counts stay
+// within the bounds their readers clamp to.
+struct CardKeys {
+  const char* key;
+  std::vector<const char*> numbers, positive;
+  std::vector<std::pair<const char*, double>> counts;  // key, upper bound
+  bool procs;
+};
 
-  const json& duo = jget(o, "duo");
-  if (c.object(duo, "duo")) c.number(jget(duo, "force"), "duo.force");
-  const json& combos = jget(o, "combos");
-  if (c.list(combos, "combos", 0)) {
-    for (size_t i = 0; i < combos.size(); ++i) {
-      std::string at = "combos[" + std::to_string(i) + "]";
-      const json& row = combos[i];
-      if (!c.list(row, at, 3)) break;
-      for (size_t k = 0; k < 2; ++k)
-        if (c.text(row[k], at + "[" + std::to_string(k) + "]") && !jget(cards, to_str(row[k])).is_object())
-          c.fail(at + "[" + std::to_string(k) + "]", "must name a card");
-      c.texts(row[2], at + "[2]");
-    }
-  }
-
-  const json& nights = jget(o, "nights");
-  if (c.object(nights, "nights")) {
-    struct Kind {
-      const char* kind;
-      std::vector<const char*> numbers, positive, counts;
-    };
-    static const std::vector<Kind> kinds = {{"giant", {"hp", "size", "speed"}, {}, {"count", "pack"}},
-                                            {"float", {"amplitude", "arc"}, {"period"}, {}},
-                                            {"truck", {"need"}, {"switch"}, {"bonus"}},
-                                            {"rebel", {"reach", "damage", "charge", "gap"}, {}, {}},
-                                            {"memo", {}, {}, {}},
-                                            {"out", {"shade"}, {}, {}}};
-    for (auto it = nights.begin(); it != nights.end(); ++it) {
-      std::string at = "nights." + it.key();
-      const std::string& key = it.key();
-      bool digits = !key.empty() && key.size() < 10 &&
-                    std::all_of(key.begin(), key.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
-      if (!digits || std::stoll(key) < 1 || std::stoll(key) > cycle) {
-        c.fail(at, "must be keyed by a station of the cycle, 1.." + std::to_string(cycle));
-        break;
-      }
-      const json& n = it.value();
-      if (!c.object(n, at)) break;
-      const std::string kind = jstr(n, "kind");
-      auto spec = std::find_if(kinds.begin(), kinds.end(), [&](const Kind& k) { return kind == k.kind; });
-      if (spec == kinds.end()) {
-        c.fail(at + ".kind", "must be one of giant, float, truck, rebel, memo, out");
-        break;
-      }
-      const json& windows = jget(n, "t");
-      if (c.list(windows, at + ".t", 1)) {
-        for (size_t i = 0; i < windows.size(); ++i) {
-          std::string w = at + ".t[" + std::to_string(i) + "]";
-          if (c.numbers(windows[i], w, 2) && !(to_num(windows[i][0]) < to_num(windows[i][1])))
-            c.fail(w, "must start before it ends");
-        }
-      }
-      c.texts(jget(n, "title"), at + ".title");
-      c.texts(jget(n, "hint"), at + ".hint");
-      c.numbers_in(n, at + ".", spec->numbers);
-      for (const char* k : spec->positive) c.above(jget(n, k), at + "." + k, 0);
-      for (const char* k : spec->counts) c.whole(jget(n, k), at + "." + k, 0);
-      if (kind == "memo" && c.list(jget(n, "notes"), at + ".notes", windows.is_array() ? windows.size() : 1)) {
-        const json& notes = jget(n, "notes");
-        for (size_t i = 0; i < notes.size(); ++i) c.texts(notes[i], at + ".notes[" + std::to_string(i) + "]");
-      }
-    }
-  }
-  return c.fault.value_or("");
+const std::vector<CardKeys>& card_keys() {
+  static const std::vector<CardKeys> known = {
+      {"jumbo", {"scale", "damage", "rate", "radius", "splash"}, {}, {}, true},
+      {"pay", {}, {}, {{"more", 16}, {"mult", 1000}}, false},
+      {"split", {"reach", "force", "speed", "scale"}, {}, {{"count", 64}}, true},
+      {"vortex", {"radius", "force", "drag"}, {"delay"}, {}, true},
+      {"rush", {"factor"}, {"cap"}, {}, false},
+      {"temper", {"duration"}, {}, {}, false},
+      {"finish", {"seconds", "rate", "force"}, {}, {}, false}};
+  return known;
 }
+
+RuleTable<NoFields> card_table(const CardKeys& k) {
+  RuleTable<NoFields> t;
+  t.texts("title").texts("hint").text("icon").colour("color");
+  if (k.procs) t.number("gap", {0, 3600});
+  for (const char* key : k.numbers) t.number(key, ANY);
+  for (const char* key : k.positive) t.number(key, POSITIVE);
+  for (const auto& [key, hi] : k.counts) t.whole(key, {std::string(key) == "mult" ? 1.0 : 0.0, hi});
+  return t;
+}
+
+// One special night: its windows, texts and the keys of its kind.
+struct NightKeys {
+  const char* kind;
+  std::vector<const char*> numbers, positive;
+  std::vector<std::pair<const char*, double>> counts;
+};
+
+const std::vector<NightKeys>& night_keys() {
+  static const std::vector<NightKeys> kinds = {{"giant", {"hp", "size", "speed"}, {}, {{"count", 64}, {"pack", 16}}},
+                                               {"float", {"amplitude", "arc"}, {"period"}, {}},
+                                               {"truck", {"need"}, {"switch"}, {{"bonus", 1e6}}},
+                                               {"rebel", {"reach", "damage", "charge", "gap"}, {}, {}},
+                                               {"memo", {}, {}, {}},
+                                               {"out", {"shade"}, {}, {}}};
+  return kinds;
+}
+
+RuleTable<NoFields> night_table(const NightKeys& k) {
+  RuleTable<NoFields> window;
+  window.numbers("", RuleTable<NoFields>::count(2), {0, 3600})
+      .across([](RuleFaults& f, const json&, const json& w, const std::string& at) {
+        if (!(to_num(w[0]) < to_num(w[1]))) f.fail(at, "must start before it ends");
+      });
+  RuleTable<NoFields> t;
+  t.rows("t", t.count(1), window, 64).texts("title").texts("hint");
+  for (const char* key : k.numbers) t.number(key, ANY);
+  for (const char* key : k.positive) t.number(key, POSITIVE);
+  for (const auto& [key, hi] : k.counts) t.whole(key, {0, hi});
+  if (std::string(k.kind) == "memo")
+    t.check("notes", [](RuleFaults& f, const json&, const json& notes, const std::string& at) {
+      // One note per window, each in the three languages.
+      return rule::list(f, notes, at, 0) && std::all_of(notes.begin(), notes.end(), [&, i = size_t(0)](const json& n) mutable {
+               return rule::texts(f, n, at + "[" + std::to_string(i++) + "]");
+             });
+    }).across([](RuleFaults& f, const json&, const json& n, const std::string& at) {
+      const json& windows = jget(n, "t");
+      size_t need = windows.is_array() ? windows.size() : 1;
+      if (jget(n, "notes").size() < need) f.fail(at + ".notes", "needs at least " + std::to_string(need) + " entries");
+    });
+  return t;
+}
+
+// Every key of config/overtime.json; the cards and nights are read where they act.
+const RuleTable<NoFields>& overtime_table() {
+  static const RuleTable<NoFields> table = [] {
+    RuleTable<NoFields> t("config/overtime.json");
+    t.whole("night_cycle", {1, 60});
+    t.check("cards", [](RuleFaults& f, const json& root, const json& cards, const std::string& at) {
+      static const std::vector<RuleTable<NoFields>> tables = [] {
+        std::vector<RuleTable<NoFields>> out;
+        for (const CardKeys& k : card_keys()) out.push_back(card_table(k));
+        return out;
+      }();
+      if (!rule::object(f, cards, at)) return false;
+      for (auto it = cards.begin(); it != cards.end(); ++it) {
+        const auto& known = card_keys();
+        auto spec = std::find_if(known.begin(), known.end(), [&](const CardKeys& k) { return it.key() == k.key; });
+        if (spec == known.end()) return f.fail(at + "." + it.key(), "is not a known card");
+        if (!rule::object(f, it.value(), at + "." + it.key()) ||
+            !tables[size_t(spec - known.begin())].check_at(f, root, it.value(), at + "." + it.key()))
+          return false;
+      }
+      return true;
+    });
+
+    RuleTable<NoFields> milestone;
+    milestone.numbers("", RuleTable<NoFields>::count(3), {0, 3600}, 3);
+    t.object("draft").whole("draft.count", {1, 16}).number("draft.separation", ANY);
+    t.whole("draft.proc_cap", {1, 4096}).whole("draft.max_children", {0, 4096});
+    for (const char* list : {"first_night", "regular", "giant"})
+      t.rows(std::string("draft.") + list, t.count(0), milestone, 64)
+          .across([list](RuleFaults& f, const json& o, const json&, const std::string&) {
+            // Each offer draws `count` cards not yet chosen; station 1 also keeps two cards out.
+            const json& cards = jget(o, "cards");
+            const json& rows = jget(jget(o, "draft"), list);
+            int64_t count = to_int(jget(jget(o, "draft"), "count"));
+            int64_t bag = int64_t(cards.size()) - (std::string(list) == "first_night"
+                                                       ? int64_t(cards.contains("pay")) + int64_t(cards.contains("temper"))
+                                                       : 0);
+            if (!rows.empty() && bag - int64_t(rows.size() - 1) < count)
+              f.fail(std::string("draft.") + list,
+                     "has more milestones than the cards can fill with " + std::to_string(count) + " offers each");
+          });
+
+    t.object("duo").number("duo.force", ANY);
+    RuleTable<NoFields> combo;
+    auto names_card = [](RuleFaults& f, const json& root, const json& v, const std::string& k) {
+      return rule::text(f, v, k) && (jget(jget(root, "cards"), to_str(v)).is_object() || f.fail(k, "must name a card"));
+    };
+    combo.list("", combo.count(3)).check("[0]", names_card).check("[1]", names_card).texts("[2]");
+    t.rows("combos", t.count(0), combo, 256);
+
+    t.check("nights", [](RuleFaults& f, const json& root, const json& nights, const std::string& at) {
+      static const std::vector<RuleTable<NoFields>> tables = [] {
+        std::vector<RuleTable<NoFields>> out;
+        for (const NightKeys& k : night_keys()) out.push_back(night_table(k));
+        return out;
+      }();
+      if (!rule::object(f, nights, at)) return false;
+      int64_t cycle = to_int(jget(root, "night_cycle"));
+      for (auto it = nights.begin(); it != nights.end(); ++it) {
+        std::string here = at + "." + it.key();
+        const std::string& key = it.key();
+        bool digits = !key.empty() && key.size() < 10 &&
+                      std::all_of(key.begin(), key.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
+        if (!digits || std::stoll(key) < 1 || std::stoll(key) > cycle)
+          return f.fail(here, "must be keyed by a station of the cycle, 1.." + std::to_string(cycle));
+        const json& n = it.value();
+        if (!rule::object(f, n, here)) return false;
+        const auto& kinds = night_keys();
+        auto spec = std::find_if(kinds.begin(), kinds.end(), [&](const NightKeys& k) { return jstr(n, "kind") == k.kind; });
+        if (spec == kinds.end()) return f.fail(here + ".kind", "must be one of giant, float, truck, rebel, memo, out");
+        if (!tables[size_t(spec - kinds.begin())].check_at(f, root, n, here)) return false;
+      }
+      return true;
+    });
+    return t;
+  }();
+  return table;
+}
+
+}  // namespace
+
+std::string Overtime::check_config(const json& o) { return overtime_table().check(o); }
 
 std::string Overtime::use_config(const json& overtime, std::vector<std::string> order) {
   std::string fault = shared().use(overtime, check_config);

@@ -1,9 +1,8 @@
 // Gold and alloy drops of a campaign night (the root's `loot`): which kill
 // drops what, the town-level bonuses, and each drop's pop-and-fly path to its
 // counter. Fed on frame time from the root's event effects; never part of the
-// daily's score. The rules here need nothing of the root: the root-facing
-// `open(Quorvane&)` and `tick(Quorvane&, dt)` live in frame/loot_link.cpp, the
-// drawing (`draw_field`, `draw`) in frame/loot_view.cpp.
+// daily's score. The rules here need nothing of the root and draw nothing:
+// the link to the root and the painter are in view/loot_view.h.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -19,8 +18,6 @@
 namespace qv {
 
 using json = nlohmann::json;
-class Quorvane;
-class Style;
 
 class Salvage {
  public:
@@ -69,14 +66,6 @@ class Salvage {
   std::vector<Sound> advance(double dt);
   // Canvas point of a drop at age t.
   static Vec2 path(const Drop& d, double t);
-
-  // Root-facing (frame/loot_link.cpp).
-  void open(Quorvane& h);
-  void tick(Quorvane& h, double dt);
-  // Drawing (frame/loot_view.cpp): the flying drops on the battlefield, and the
-  // two counters with their pop-ups on the overlay.
-  void draw_field(Style& canvas) const;
-  void draw(Style& canvas) const;
 
  private:
   double voice_wait_ = 0.0;

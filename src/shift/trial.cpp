@@ -91,7 +91,7 @@ const RuleTable<Trial>& Trial::rule_table() {
   using rule::or_default;
   using Range = rule::Range;
   static const RuleTable<Trial> table = [] {
-    const Range any{-1e6, 1e6}, share{0, 1e6}, time{0, 3600, true}, pace{0, 1e3, true}, hammers{0, 100};
+    const Range any{-1e6, 1e6}, time{0, 3600, true}, pace{0, 1e3, true}, hammers{0, 100};
     RuleTable<Trial> t("config/trials.json");
     t.number("span", QV_FIELD(span_), time)
         .numbers("ramp", QV_FIELD(ramp_), t.count(1), {0, 3600}, 64)

@@ -5,19 +5,18 @@
 
 #include "platform/sound_player.h"
 #include "story/night_radio.h"
+#include "story/story_host.h"
 
 namespace qv {
-
-class Quorvane;
 
 class Chatter : public SoundPlayer {
  public:
   NightRadio night;
   // Ids of the lines spoken while the playback switch is on.
   std::vector<std::string> history;
-  void update(Quorvane& h, double dt) {}
+  void update(StoryHost& h, double dt) {}
   // Speaks line `id` (forced lines interrupt the one playing). Silent until the voice lines land.
-  void say(Quorvane& h, const std::string& id, bool force) {}
+  void say(StoryHost& h, const std::string& id, bool force) {}
 };
 
 }  // namespace qv

@@ -1,14 +1,13 @@
 // The rescue opening.
 #pragma once
+#include "story/story_host.h"
 
 namespace qv {
 
-class Quorvane;
-
 class Distress {
  public:
-  bool tick(Quorvane& h, double dt) { return true; }
-  void open(Quorvane& h) {}
+  bool tick(StoryHost& h, double dt) { return true; }
+  void open(StoryHost& h) {}
 };
 
 }  // namespace qv

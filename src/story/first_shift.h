@@ -1,16 +1,15 @@
 // The scene before the first shift.
 #pragma once
+#include "story/story_host.h"
 
 namespace qv {
 
-class Quorvane;
-
 class FirstShift {
  public:
-  bool tick(Quorvane& h, double dt) { return true; }
-  void pose(Quorvane& h, double dt) {}
-  void start(Quorvane& h) {}
-  void end_pose(Quorvane& h) {}
+  bool tick(StoryHost& h, double dt) { return true; }
+  void pose(StoryHost& h, double dt) {}
+  void start(StoryHost& h) {}
+  void end_pose(StoryHost& h) {}
 };
 
 }  // namespace qv

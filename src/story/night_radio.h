@@ -4,13 +4,13 @@
 
 #include <nlohmann/json.hpp>
 
-namespace qv {
+#include "story/story_host.h"
 
-class Quorvane;
+namespace qv {
 
 class NightRadio {
  public:
-  void react(Quorvane& h, const std::string& kind, const nlohmann::json& data) {}
+  void react(StoryHost& h, const std::string& kind, const nlohmann::json& data) {}
 };
 
 }  // namespace qv

@@ -1,12 +1,11 @@
 #include "story/prologue.h"
 
-#include "frame/quorvane.h"
 
 namespace qv {
 
-void Prologue::start(Quorvane& h, bool quick, bool web) {
+void Prologue::start(PrologueHost& h, bool quick, bool web) {
   short_ = quick;
-  h.state = Screen::INTRO;
+  h.show_intro();
 }
 
 }  // namespace qv

@@ -1,16 +1,15 @@
 // State-driven music and impact sounds.
 #pragma once
 #include "platform/node.h"
+#include "story/story_host.h"
 
 namespace qv {
 
-class Quorvane;
-
 class Soundtrack : public Node {
  public:
-  void tick(Quorvane& h, double dt) {}
+  void tick(StoryHost& h, double dt) {}
   // The throw moment of a hammer.
-  void throw_fx(Quorvane& h) {}
+  void throw_fx(StoryHost& h) {}
 };
 
 }  // namespace qv

@@ -4,11 +4,15 @@
 
 namespace qv {
 
-class Quorvane;
+// What the partner rig asks of the root; a stand-in yet, it asks nothing.
+class PartnerHost {
+ public:
+  virtual ~PartnerHost() = default;
+};
 
 class Partner : public Node {
  public:
-  void setup(Quorvane& h) {}
+  void setup(PartnerHost& h) {}
 };
 
 }  // namespace qv

@@ -61,6 +61,16 @@ TEST(RuleBounds, WildValuesAreRefusedByTheirFilesTable) {
        "config/forge.json: paths.arc.hops must be at most 100"},
       {"forge.json", [](json& f) { f["bosses"]["break_bonus"] = 1e9; },
        "config/forge.json: bosses.break_bonus must be at most 1000"},
+      {"overtime.json", [](json& o) { o["cards"]["split"]["count"] = 1e9; },
+       "config/overtime.json: cards.split.count must be at most 64"},
+      {"overtime.json", [](json& o) { o["draft"]["proc_cap"] = 1e300; },
+       "config/overtime.json: draft.proc_cap must be at most 4096"},
+      {"overtime.json", [](json& o) { o["nights"]["3"]["count"] = 1e9; },
+       "config/overtime.json: nights.3.count must be at most 64"},
+      {"overtime.json", [](json& o) { o["night_cycle"] = 1e9; }, "config/overtime.json: night_cycle must be at most 60"},
+      {"orbit.json", [](json& o) { o["shields"] = 1e9; }, "config/orbit.json: shields must be at most 1000"},
+      {"orbit.json", [](json& o) { o["routes"]["wind_damage"] = 1e300; },
+       "config/orbit.json: routes.wind_damage must be at most 1000"},
   };
   for (const Case& c : cases) {
     json s = data_file("trials.json"), r = data_file("moon_route.json"), k = data_file("cargo.json");
@@ -69,9 +79,11 @@ TEST(RuleBounds, WildValuesAreRefusedByTheirFilesTable) {
     if (c.file == "moon_route.json") c.spoil(r);
     if (c.file == "cargo.json") c.spoil(k);
     c.spoil(f);
-    std::string got = c.file == "salvage.json" ? Salvage::use_config(f)
-                      : c.file == "forge.json" ? Forge::check_config(f)
-                                               : Plan::check_config(s, r, k).value_or("");
+    std::string got = c.file == "salvage.json"    ? Salvage::use_config(f)
+                      : c.file == "forge.json"    ? Forge::check_config(f)
+                      : c.file == "overtime.json" ? Overtime::check_config(f)
+                      : c.file == "orbit.json"    ? Orbit::check_config(f)
+                                                  : Plan::check_config(s, r, k).value_or("");
     EXPECT_EQ(got, c.line) << c.file;
   }
   // The refused salvage table left the one in use alone.

@@ -137,16 +137,10 @@ int main(int argc, char** argv) {
   if (!read_text(trace_path, text, why)) return fail(1, why);
   json doc = parse_json(text);
   if (doc.is_discarded()) return fail(1, trace_path + " is not valid JSON");
-  if (!doc.is_object()) return fail(1, "the ticket is not a JSON object");
-  if (!doc.contains("day")) return fail(1, "the ticket has no \"day\"");
-  const json& day = doc["day"];
-  if (!day.is_number_integer() && !day.is_number_unsigned()) return fail(1, "\"day\" is not an integer");
-  // Compared without abs(): the most negative 64-bit day has no positive counterpart.
-  if (day.is_number_unsigned() ? day.get<uint64_t>() > 100000000u
-                               : day.get<int64_t>() < -100000000 || day.get<int64_t>() > 100000000)
-    return fail(1, "\"day\" is out of range");
-  int64_t d = day.get<int64_t>();
-  const json& trace = doc.contains("trace") ? doc["trace"] : doc;
+  Orbit::Ticket ticket = Orbit::read_ticket(doc);
+  if (!ticket.error.empty()) return fail(1, ticket.error);
+  const int64_t d = ticket.day;
+  const json& trace = ticket.trace;
 
   Orbit::Verdict v = Orbit::verify(settings, route, d, trace);
   if (!v.error.empty()) return fail(1, "trace refused: " + v.error);

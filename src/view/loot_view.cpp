@@ -5,8 +5,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "view/loot_view.h"
+
 #include "kit/style.h"
-#include "shift/salvage.h"
 
 namespace qv {
 
@@ -59,18 +60,18 @@ void twinkle(Style& c, Vec2 p, float r, Color col, float spin) { c.gem(p, r, col
 
 }  // namespace
 
-void Salvage::draw_field(Style& c) const {
-  const Rules& r = rules();
-  for (const Drop& d : drops) {
+void LootView::draw_field(Style& c, const Salvage& loot) {
+  const Salvage::Rules& r = Salvage::rules();
+  for (const Salvage::Drop& d : loot.drops) {
     double t = d.age;
     float flown = float(std::clamp((t - r.pop_time) / r.flight_time, 0.0, 1.0));
     float radius = (18.0f - 8.0f * flown) * float(Style::smoothstep(0, 0.08, t));
     if (radius < 1) continue;
     Color col = tint_of(d.ore);
-    Vec2 at = path(d, t);
+    Vec2 at = Salvage::path(d, t);
     Vec2 prev = at;
     for (int j = 0; j < 4; ++j) {
-      Vec2 next = path(d, t - 0.028 * (j + 1));
+      Vec2 next = Salvage::path(d, t - 0.028 * (j + 1));
       c.line(prev, next, col.with_alpha(0.65f - 0.14f * j), 12.0f - 2.0f * j);
       prev = next;
     }
@@ -83,24 +84,24 @@ void Salvage::draw_field(Style& c) const {
   }
 }
 
-void Salvage::draw(Style& c) const {
-  const Rules& r = rules();
+void LootView::draw(Style& c, const Salvage& loot) {
+  const Salvage::Rules& r = Salvage::rules();
   for (size_t k = 0; k < 2; ++k) {
     bool ore = k == 1;
-    Vec2 centre = ore ? METAL_COUNTER : GOLD_COUNTER;
+    Vec2 centre = ore ? Salvage::METAL_COUNTER : Salvage::GOLD_COUNTER;
     Color col = tint_of(ore);
-    float life = float(std::clamp(pulse[k] / r.pulse_time, 0.0, 1.0));
+    float life = float(std::clamp(loot.pulse[k] / r.pulse_time, 0.0, 1.0));
     float u = std::sin(float(M_PI) * life);
     c.box({centre.x - 53, centre.y - 19, 106, 38}, Color::hex("0b1733e6"), 15, col.lightened(0.55f * u), 2 + u, 2);
-    Vec2 icon = centre - Vec2{ICON_OFFSET, 0};
+    Vec2 icon = centre - Vec2{Salvage::ICON_OFFSET, 0};
     if (u > 0) c.glow(icon, 20 + 8 * u, col.with_alpha(u));
     piece(c, icon, 13 + 2.5f * u, ore, 0);
-    int64_t total = ore ? metal : gold;
+    int64_t total = ore ? loot.metal : loot.gold;
     c.text(std::to_string(total), icon.x + 19, centre.y, 22 + std::floor(3 * u), Style::MILK, 3, -1);
-    if (pulse[k] <= 0) continue;
+    if (loot.pulse[k] <= 0) continue;
     char line[32];
-    std::snprintf(line, sizeof line, "+%lld", static_cast<long long>(added[k]));
-    Color ink = boosted[k] ? Style::GOLD : col;
+    std::snprintf(line, sizeof line, "+%lld", static_cast<long long>(loot.added[k]));
+    Color ink = loot.boosted[k] ? Style::GOLD : col;
     float y = centre.y + 34 + 17 * life;
     float fs = 21;
     Style::TextFit fit = c.fit_text(line, centre.x, y, fs, 0);
