@@ -9,6 +9,7 @@
 #include "platform/rule_table.h"
 #include "shift/flight_plan.h"
 #include "shift/rules.h"
+#include "shift/trial.h"
 
 namespace qv {
 

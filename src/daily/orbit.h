@@ -17,9 +17,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "shift/trial.h"
 
 namespace qv {
+
+class Trial;
 
 using json = nlohmann::json;
 

@@ -11,6 +11,7 @@
 #include "frame/overtime_ui.h"
 #include "frame/quorvane.h"
 #include "platform/keys.h"
+#include "shift/trial.h"
 
 namespace qv {
 

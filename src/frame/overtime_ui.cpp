@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "frame/quorvane.h"
+#include "shift/trial.h"
 
 namespace qv {
 

@@ -7,6 +7,8 @@
 #include "platform/audio.h"
 #include "platform/files.h"
 #include "platform/os.h"
+#include "shift/overtime.h"
+#include "shift/trial.h"
 
 namespace qv {
 

@@ -22,10 +22,10 @@
 #include "options/release_menu.h"
 #include "options/updates.h"
 #include "platform/keys.h"
+#include "platform/pcg32.h"
 #include "platform/sound_player.h"
 #include "shift/flight_plan.h"
 #include "shift/salvage.h"
-#include "shift/trial.h"
 #include "story/chatter.h"
 #include "story/distress.h"
 #include "story/first_shift.h"
@@ -37,6 +37,8 @@
 #include "view/partner.h"
 
 namespace qv {
+
+class Trial;
 
 class Quorvane : public Deck,
                  public MarketHost,

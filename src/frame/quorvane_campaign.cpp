@@ -5,6 +5,8 @@
 #include "frame/quorvane.h"
 #include "platform/files.h"
 #include "platform/json_util.h"
+#include "shift/overtime.h"
+#include "shift/trial.h"
 
 namespace qv {
 

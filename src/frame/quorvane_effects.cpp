@@ -8,6 +8,8 @@
 #include "platform/files.h"
 #include "platform/json_util.h"
 #include "platform/os.h"
+#include "shift/overtime.h"
+#include "shift/trial.h"
 
 namespace qv {
 

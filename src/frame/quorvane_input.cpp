@@ -5,6 +5,7 @@
 
 #include "frame/quorvane.h"
 #include "platform/json_util.h"
+#include "shift/trial.h"
 
 namespace qv {
 

@@ -1,8 +1,6 @@
 // The scene tree: nodes with z order, visibility, inherited tint, position and scale.
 #pragma once
-#include <map>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -36,7 +34,6 @@ class Node {
   Vec2 position;
   Vec2 scale{1, 1};
   float rotation = 0;
-  std::map<std::string, nlohmann::json> meta;
 
   void add_child(std::shared_ptr<Node> child);
   void remove_child(Node* child);

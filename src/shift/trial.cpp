@@ -6,6 +6,7 @@
 #include "platform/det_math.h"
 #include "platform/json_util.h"
 #include "platform/rule_table.h"
+#include "shift/overtime.h"
 #include "shift/rules.h"
 
 namespace qv {

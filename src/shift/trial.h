@@ -21,7 +21,6 @@
 #include "shift/field.h"
 #include "shift/forge.h"
 #include "shift/ink.h"
-#include "shift/overtime.h"
 
 namespace qv {
 
@@ -29,6 +28,8 @@ template <class T>
 class RuleTable;
 
 using json = nlohmann::json;
+
+class Overtime;
 
 // Market supply kinds: indices of `cargo_counts` and of the delivery flags.
 enum Cargo { SPRING = 0, COIL = 1, FROST = 2, SHIELD = 3, AID = 4, SPARK = 5 };

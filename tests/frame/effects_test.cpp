@@ -5,6 +5,7 @@
 #include "frame/quorvane.h"
 #include "platform/audio.h"
 #include "platform/files.h"
+#include "shift/trial.h"
 
 namespace qv {
 namespace {

@@ -5,6 +5,7 @@
 #include "frame/quorvane.h"
 #include "root_fixture.h"
 #include "platform/files.h"
+#include "shift/overtime.h"
 
 namespace qv {
 namespace {

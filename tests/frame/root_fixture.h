@@ -10,6 +10,7 @@
 
 #include "frame/quorvane.h"
 #include "platform/files.h"
+#include "shift/trial.h"
 
 namespace qv::test {
 

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "platform/json_util.h"
+#include "shift/overtime.h"
 #include "shift/salvage.h"
 #include "stage_fixture.h"
 

@@ -6,6 +6,8 @@
 //   results_loss  the results page after the shields ran out
 #include "frame/quorvane.h"
 #include "scenario.h"
+#include "shift/overtime.h"
+#include "shift/trial.h"
 
 namespace qv {
 namespace {

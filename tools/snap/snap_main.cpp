@@ -7,6 +7,7 @@
 #include "frame/quorvane.h"
 #include "platform/app.h"
 #include "scenario.h"
+#include "shift/trial.h"
 #include "snap_args.h"
 
 namespace {

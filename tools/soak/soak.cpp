@@ -15,6 +15,7 @@
 
 #include "frame/quorvane.h"
 #include "platform/pcg32.h"
+#include "shift/trial.h"
 
 using namespace qv;
 

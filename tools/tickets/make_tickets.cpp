@@ -24,6 +24,7 @@
 #include "platform/json_util.h"
 #include "shift/flight_plan.h"
 #include "shift/forge.h"
+#include "shift/trial.h"
 
 using namespace qv;
 
