@@ -380,6 +380,7 @@ TEST_F(CampaignTest, ANightPlayedWithMouseAndKeys) {
         frames(16);
         click(UI::option_area(0).center());
         ASSERT_EQ(root->state, Screen::LIVE) << "the card's rectangle takes the pick";
+        ASSERT_FALSE(m.extra->chosen.empty());
         EXPECT_EQ(m.extra->chosen.back(), offers[0]);
         mods_taken = true;
       } else {

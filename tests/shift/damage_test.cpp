@@ -239,6 +239,7 @@ TEST(ModulePick, InstallEachPerkAndTheRefusals) {
     m->hp = 2;
     m->install(c.index);
     EXPECT_EQ(m->perk, c.key);
+    ASSERT_FALSE(m->events.empty());
     EXPECT_EQ(m->events.back().kind, EventKind::MOD);
     EXPECT_EQ(m->chain_power, c.index == 0 ? 0.5 : 0.0);
     EXPECT_EQ(m->extra_return, c.index == 1 ? 2 : 0);

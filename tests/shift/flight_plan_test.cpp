@@ -153,7 +153,7 @@ TEST(RollCards, ThreeDistinctOffersFromTheirOwnSeed) {
     want.push_back(pool[size_t(at)]);
     pool.erase(pool.begin() + at);
   }
-  EXPECT_EQ(m->draft, want);
+  ASSERT_EQ(m->draft, want);
   EXPECT_NE(m->draft[0], m->draft[1]);
   EXPECT_NE(m->draft[1], m->draft[2]);
   EXPECT_NE(m->draft[0], m->draft[2]);

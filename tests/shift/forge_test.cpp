@@ -58,7 +58,7 @@ TEST(ForgePulse, EachPathsPulse) {
     EXPECT_EQ(a->hp, 100);  // the struck walker is not in its own chain
     EXPECT_EQ(b->hp, 90);
     EXPECT_EQ(c->hp, 90);
-    EXPECT_EQ(stamps(*m, "arc"), 1);
+    ASSERT_EQ(stamps(*m, "arc"), 1);
     EXPECT_EQ(m->forge.effects.back().line.size(), 2u);
   }
   {

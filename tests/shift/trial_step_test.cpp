@@ -38,7 +38,7 @@ TEST(TrialSetup, DraftDrawsThenSixDrawsPerWalker) {
   EXPECT_EQ(w.uid, 1);
 
   // Rows 1..5: 4, 3, 3, 4, 3 walkers (every third row from the first has one more).
-  EXPECT_EQ(m.enemies.size(), 17u);
+  ASSERT_EQ(m.enemies.size(), 17u);
   EXPECT_EQ(m.enemies.back()->uid, 17);
   EXPECT_EQ(m.row_count(), 5);
   EXPECT_DOUBLE_EQ(m.next_row(), 0.65);

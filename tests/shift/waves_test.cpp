@@ -49,12 +49,14 @@ TEST(Rows, EliteAndSmallRaiderRecords) {
   auto m = bare();
   m->wave = 1;
   row_styles(*m);  // row 6: elite, style 2, style 0
+  ASSERT_EQ(m->enemies.size(), 3u);
   const Walker& elite = *m->enemies[0];
   EXPECT_TRUE(elite.elite);
   EXPECT_EQ(elite.s, 1.21);
   EXPECT_DOUBLE_EQ(elite.max, 10 * 2 * 1.0);  // raider factor 2, guard armour 1
   EXPECT_EQ(m->enemies[1]->s, 1.0);
   row_styles(*m);  // row 7: the small raiders
+  ASSERT_GE(m->enemies.size(), 4u);
   EXPECT_EQ(m->enemies[3]->s, 0.88);
 }
 
@@ -73,6 +75,7 @@ TEST(Rows, AGroupOfZeroOrOneRowsIsOneRowAndTheNextIsDueAfterPeriodTimesCount) {
     EXPECT_EQ(m->row_count(), 5 + c.rows_in_group) << c.pack;
     EXPECT_DOUBLE_EQ(m->next_row(), m->t + c.next_after) << c.pack;
     if (c.pack == 3) {
+      ASSERT_FALSE(m->enemies.empty());
       EXPECT_NEAR(m->enemies.back()->p.y, 1.035 + 0.156, 0.045);
     }
     m->tick(Trial::STEP);

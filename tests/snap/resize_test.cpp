@@ -28,10 +28,11 @@ Vec2 pixel_of(Vec2 p, int w, int h) {
 TEST(WindowResize, TheFitFollowsTheWindowAfterItsEvents) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   files::set_data_root(QV_DATA);
-  App app;
+  // Never closed: closing would unload the GL driver before the leak checker reads what it keeps.
+  static App& app = *new App;
   // The offscreen driver keeps the surface it made at the start, so the window opens as
   // large as the largest size tried and is then brought to the game's own size.
-  ASSERT_TRUE(app.open({"test", 1600, 1000, true, false})) << app.error();
+  ASSERT_TRUE(app.window().is_open() || app.open({"test", 1600, 1000, true, false})) << app.error();
   app.window().set_size(540, 960);
   auto root = std::make_shared<Quorvane>();
   root->playback = true;
@@ -82,12 +83,12 @@ TEST(WindowResize, TheFitFollowsTheWindowAfterItsEvents) {
 // window has it (a driver without it still opens the window, with one sample).
 TEST(WindowSamples, TheWindowIsMultisampledWhereTheDriverOffersIt) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  Window w;
-  ASSERT_TRUE(w.open({"test", 64, 64, true, false})) << w.error();
+  // Both kept open to the end, so the GL driver stays loaded for the leak checker.
+  static Window& w = *new Window;
+  ASSERT_TRUE(w.is_open() || w.open({"test", 64, 64, true, false})) << w.error();
   EXPECT_EQ(w.samples(), 4);
-  Window plain;
-  w.close();
-  ASSERT_TRUE(plain.open({"test", 64, 64, true, false, 1})) << plain.error();
+  static Window& plain = *new Window;
+  ASSERT_TRUE(plain.is_open() || plain.open({"test", 64, 64, true, false, 1})) << plain.error();
   EXPECT_EQ(plain.samples(), 1);
 }
 
