@@ -169,7 +169,7 @@ void Distress::draw(SceneHost& h, Deck& ui) const {
         coin(ui, p, 13, float(9 * q + i));
     }
     double away = ramp(4.81, RUN + 0.3, t);
-    Vec2 pod_at = Vec2{float(380 + 120 * away), float(360 - 8 * std::sin(3 * t) - 420 * away)};
+    Vec2 pod_at = Vec2{float(380 + 120 * away), float(430 - 8 * std::sin(3 * t) - 480 * away)};
     Vec2 big = pod_at + Vec2{0, -190};
     ui.line(big, pod_at + Vec2{0, -120}, INK, 8);
     ui.line(big, pod_at + Vec2{0, -120}, hex("ff7fc1"), 4);
@@ -211,12 +211,12 @@ void Distress::draw(SceneHost& h, Deck& ui) const {
     }
     if (t >= 7.38) {
       double g = ramp(7.38, 7.7, t);
-      Vec2 tip = pod_at + Vec2{0, 120};
+      Vec2 tip = pod_at + Vec2{6, 104};
       float bounce = float(8 * std::sin(8 * t));
       ui.draw_colored_polygon({tip + Vec2{0, bounce}, tip + Vec2{-18 * float(g), 30 + bounce},
                                tip + Vec2{18 * float(g), 30 + bounce}},
                               hex("ff5b6e"));
-      ui.label("阿栗——！", tip + Vec2{-60, float(66 + bounce)}, float(40 * g), MILK, 4);
+      shout(ui, "阿栗——！", tip + Vec2{0, float(62 + bounce)}, float(40 * g), MILK);
     }
   }
 
@@ -234,7 +234,10 @@ void Distress::draw(SceneHost& h, Deck& ui) const {
   ui.text(st.speaker, 270, 717, 26, INK);
   if (k == 4) {
     ui.text(st.line, 270, 793 + lift, 48, GOLD.with_alpha(alpha), 3);
-    for (auto [x, from, is_coin] : {std::tuple{116.0f, 7.95, true}, std::tuple{425.0f, 8.24, false}}) {
+    // The coin and the crystal flank the title, however long the text language makes it.
+    float half = ui.fit_text(st.line, 270, 793, 48, 0).width / 2;
+    float left = std::max(28.0f, std::min(116.0f, 242 - half)), right = std::min(512.0f, std::max(425.0f, 298 + half));
+    for (auto [x, from, is_coin] : {std::tuple{left, 7.95, true}, std::tuple{right, 8.24, false}}) {
       if (t < from) continue;
       double pop = ramp(from, from + 0.22, t);
       float r = float(20 * pop * (1 + 0.25 * std::sin(M_PI * pop)));

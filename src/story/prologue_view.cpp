@@ -168,8 +168,9 @@ void station(Deck& c, double t, SceneHost& h) {
     float pop = float(std::min(1.0, (t - BLACKOUT) / 0.18));
     shout(c, "!", {270, 330}, 150 * pop, hex("ff5b6e"));
     c.box({30, 430, 480, 96}, hex("1a0610d0"), 20, hex("ff5b6e"), 4, 4);
-    c.text(pick("停电啦！电源被偷走了！", "Blackout! The power's been stolen!", "停電だ！電源が盗まれた！"), 270, 478,
-           38 * pop, hex("ffe1e5"), 3);
+    if (pop > 0.1f)
+      c.text(pick("停电啦！电源被偷走了！", "Blackout! The power's been stolen!", "停電だ！電源が盗まれた！"), 270, 478,
+             38 * pop, hex("ffe1e5"), 3);
   }
 }
 

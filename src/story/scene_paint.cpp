@@ -170,7 +170,7 @@ void coin(Deck& c, Vec2 p, float r, float turn) {
   c.oval(p, w + 3, r + 3, INK);
   c.oval(p, w, r, hex("f3b63a"));
   c.oval(p - Vec2{0, r * 0.08f}, w * 0.72f, r * 0.72f, GOLD);
-  if (w > r * 0.4f) c.text("¥", p.x, p.y, r * 1.0f, hex("c07d1c"));
+  if (w > r * 0.4f && r >= 4) c.text("¥", p.x, p.y, r * 1.0f, hex("c07d1c"));
 }
 
 void crystal(Deck& c, Vec2 p, float r, float spin) {
@@ -188,6 +188,7 @@ void crystal(Deck& c, Vec2 p, float r, float spin) {
 }
 
 void shout(Deck& c, const std::string& s, Vec2 p, float size, Color col) {
+  if (!(size >= 2)) return;  // a word still growing from nothing has no glyphs yet
   // Drawn where it stands (no rotation), so the kit's text fitting sees its real place.
   c.text(s, p.x, p.y + size * 0.08f, size, INK, std::max(3.0f, size * 0.09f));
   c.text(s, p.x, p.y, size, col, std::max(3.0f, size * 0.09f));
