@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "daily/orbit.h"
+#include "frame/overtime_ui.h"
 #include "platform/audio.h"
 #include "platform/files.h"
 #include "platform/os.h"
@@ -524,6 +525,11 @@ std::string Quorvane::path_for_records() const {
   if (os::platform_name() == "Windows" && !files::data_exists("../CMakeCache.txt"))
     return files::exe_dir() + "/营救进度.json";
   return files::user_path("rescue.json");
+}
+
+// The night mods' battlefield layer.
+void Quorvane::night_scene17() {
+  if (race) OvertimeUi::field(*this, *race);
 }
 
 void Quorvane::draw() {

@@ -141,7 +141,7 @@ class Quorvane : public Deck,
   // The per-frame callback with the real time since the last frame.
   void frame_tick(double dt);
   void draw() override;
-  void night_scene17() override {}
+  void night_scene17() override;
   void draw_drops() override { LootView::draw_field(*this, loot); }
   void show_actor(double g);
 
