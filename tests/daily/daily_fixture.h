@@ -92,7 +92,7 @@ inline void play_out(Daily& daily, Trial& s, int choice = 0) {
         s.install(s.draft[size_t(choice)]);
       daily.trace["choice"] = choice;
     }
-    if (s.boost >= s.rage_max() && s.burst()) daily.pending_burst = true;
+    if (s.energy >= s.rage_max() && s.burst()) daily.pending_burst = true;
     s.aim = 0.8 * std::sin(step / 97.0) + 0.0004;  // never on a thousandth
     daily.capture(s);
     Orbit::tick(s);
