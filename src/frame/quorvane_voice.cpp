@@ -14,8 +14,7 @@ bool Quorvane::headless() const {
   return !device || !device->enabled();
 }
 
-// The daily's day number once its screens hold one; a run without it plays the first track.
-int64_t Quorvane::daily_round() const { return 0; }
+int64_t Quorvane::daily_round() const { return daily.round_day; }
 
 bool Quorvane::market_held() const {
   return market.mode != Market::Mode::open && market.mode != Market::Mode::report;
