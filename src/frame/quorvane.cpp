@@ -57,6 +57,7 @@ std::optional<std::string> Quorvane::startup() {
 
   add_child(score);
   add_child(speech);
+  speech->load_table();
   muted = !jbool(sd, "sound", true);
   difficulty = int(jint(sd, "rank", 0, 0, 1));
   add_child(updater);
@@ -383,8 +384,7 @@ void Quorvane::start_film_sound() {
   if (state == Screen::INTRO && cg.release_gate()) film_music();
 }
 
-// The soundtrack picks the film's music from the state and the film's gate.
-void Quorvane::film_music() {}
+void Quorvane::film_music() { score->intro(*this); }
 
 Vec2 Quorvane::first_station_angles() const {
   if (!globe || globe->angles.empty()) return {};
@@ -400,8 +400,8 @@ void Quorvane::aim_globe(Vec2 focus) {
 TextureRef Quorvane::globe_picture() { return globe ? globe->picture() : nullptr; }
 
 // Subtitle texts come from the voice channel's line table.
-std::string Quorvane::line_words(const std::string& id) { return ""; }
-std::string Quorvane::line_speaker(const std::string& id) { return ""; }
+std::string Quorvane::line_words(const std::string& id) { return speech->words_for(*this, id); }
+std::string Quorvane::line_speaker(const std::string& id) { return speech->actor_name(*this, id); }
 
 void Quorvane::overlay_child(std::shared_ptr<Node> node) {
   if (hud) hud->add_child(std::move(node));
@@ -413,6 +413,7 @@ void Quorvane::finish_intro() {
     (*save_data)["film_seen"] = true;
     persist();
   }
+  speech->reset();
   state = Screen::TITLE;
   actor->visible = true;
   actor->self_modulate = WHITE;
