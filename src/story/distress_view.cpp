@@ -127,8 +127,9 @@ void Distress::draw(SceneHost& h, Deck& ui) const {
   ground(ui, t);
   Deck::MoonWalk& rig = h.monster_rig();
   TextureRef sheet = h.monster_sheet();
-  auto monster = [&](int cell, Vec2 feet, float w, bool flip = false) {
-    rig.draw(ui, sheet, cell, frac(1.56 * t), feet, w, 0, float(1 + 0.035 * std::sin(9 * t)), Style::WHITE, flip);
+  // Every monster of the scene walks in step, never mirrored.
+  auto monster = [&](int cell, Vec2 feet, float w) {
+    rig.draw(ui, sheet, cell, frac(1.56 * t), feet, w, 0, float(1 + 0.035 * std::sin(9 * t)), Style::WHITE, false);
   };
   double lit = t < CAUGHT ? 1.0 : 0.0;
   float horizon = float(550 + 74 * ramp(1.74, 3.4, t) - 51 * ramp(5.1, 6.14, t));
@@ -149,7 +150,7 @@ void Distress::draw(SceneHost& h, Deck& ui) const {
       double fall = ramp(1.46, CAUGHT, t);
       Vec2 from{560, -60}, to = top + Vec2{60, 10};
       Vec2 m = from.lerp(to, float(fall * fall));
-      monster(1, m, float(90 + 130 * fall), true);
+      monster(1, m, float(90 + 130 * fall));
     }
     if (t >= CAUGHT) flash_burst(ui, {369, 332}, t - CAUGHT);
   } else if (t < RUN) {
@@ -176,27 +177,27 @@ void Distress::draw(SceneHost& h, Deck& ui) const {
     pod(ui, pod_at, 0.42f, "crew_gold_gasp", t, true);
     for (float side : {-1.0f, 1.0f})
       ui.box({pod_at.x + side * 92 - 8, pod_at.y - 40, 16, 80}, GOLD, 6, INK, 3);
-    monster(1, big + Vec2{0, 10}, 230, true);
+    monster(1, big + Vec2{0, 10}, 230);
     monster(1, big + Vec2{-150, 40 + float(10 * std::sin(5 * t))}, 110, false);
-    monster(1, big + Vec2{150, 30 + float(10 * std::sin(5 * t + 1))}, 110, true);
+    monster(1, big + Vec2{150, 30 + float(10 * std::sin(5 * t + 1))}, 110);
   } else {
     // The heroine's run and blow; the captive hovers out of reach.
     double slide = ramp(RUN, 6.4, t);
     castle(ui, Vec2{float(150 - 240 * slide), horizon + 90} + sh * 0.5f, float(0.45 - 0.12 * slide), t, 0, true);
     Vec2 pod_at{418, float(218 + 10 * std::sin(2.4 * t))};
     ui.line(pod_at + Vec2{0, -150}, pod_at + Vec2{0, -90}, hex("ff7fc1"), 4);
-    monster(1, pod_at + Vec2{0, -118}, 120, true);
+    monster(1, pod_at + Vec2{0, -118}, 120);
     pod(ui, pod_at, 0.36f, "crew_gold_gasp", t, true);
     Vec2 stand{440, 690};
     if (t < HIT) {
       ui.shadow(stand, 170);
-      monster(0, stand + sh, 150, true);
+      monster(0, stand + sh, 150);
     } else {
       double u = t - HIT;
       Vec2 p = stand + Vec2{float(260 * u), float(-520 * u + 260 * u * u)} + sh;
       ui.shadow(stand + Vec2{float(120 * u), 0}, float(170 * std::max(0.0, 1 - u)));
       float w = float(150 * std::max(0.15, 1 - 0.55 * u));
-      if (p.y > -200) ui.pen(0, p + Vec2{0, -w / 2}, {w, w}, float(9 * u), Style::WHITE, true);
+      if (p.y > -200) ui.pen(0, p + Vec2{0, -w / 2}, {w, w}, float(9 * u));
     }
     if (hero && hero->visible) ui.shadow(hero->position, 120);
     if (t >= 6.25 && t < 7.1) {

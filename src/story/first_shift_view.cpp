@@ -28,7 +28,7 @@ struct PodPlace {
 PodPlace pod_place(double t) {
   if (t < FirstShift::ENTER) {
     double fall = ramp(0.02, 0.54, t);
-    float y = float(-364 + (430 + 364) * fall * fall);
+    float y = float(-364 + (456 + 364) * fall * fall);
     if (t >= 0.54) y -= float(87 * std::fabs(std::sin((t - 0.54) * M_PI / 0.26)) * (1 - ramp(0.54, 1.28, t)));
     return {{270, y}, float(1.31 + 0.052 * t)};
   }
@@ -89,7 +89,7 @@ void FirstShift::draw(SceneHost& h, Deck& c) const {
       }
     }
     for (float side : {-1.0f, 1.0f}) {
-      Vec2 m{270 + side * 190, float(150 + 14 * std::sin(3 * t + side))};
+      Vec2 m{270 + side * 196, float(236 + 14 * std::sin(3 * t + side))};
       h.monster_rig().draw(c, h.monster_sheet(), 1, frac(1.3 * t), m + sh, 150, float(0.1 * side), 1, Style::WHITE,
                            side > 0);
     }
@@ -167,7 +167,7 @@ void FirstShift::hud(SceneHost& h, Deck& ui) const {
     }
     shout(ui, "?!", {293, 238}, 78, hex("ffe66b"));
   }
-  if (t >= FLASH) shout(ui, "!!", {430, float(190 + 12 * std::sin(9 * t))}, 88, hex("ff7a3c"));
+  if (t >= FLASH) shout(ui, "!!", {476, float(84 + 12 * std::sin(9 * t))}, 88, hex("ff7a3c"));
 
   if (h.subtitles_on()) {
     if (const char* id = subtitle_at(t); *id) {

@@ -295,8 +295,8 @@ void launch(Deck& c, double t) {
   c.oval({270, ground + 160}, 460, 190, hex("c6d2ec"));
   c.oval({270, ground + 150}, 430, 160, hex("e6eefc"));
   double lift = ramp(0.81, 1.43, s);
-  float scale = float(0.5 * (1 - 0.55 * lift));
-  Vec2 p{306, float(600 - 820 * lift + 150 * s)};
+  float scale = float(0.62 * (1 - 0.6 * lift));
+  Vec2 p{318, float(560 - 860 * lift + 120 * s)};
   if (s >= 0.81) {
     Prologue::rays(c, p + Vec2{0, 150 * scale}, Color(1, 0.96f, 0.75f, 0.2f), 80, float(2 * t));
     for (int i = 0; i < 9; ++i) {
@@ -322,12 +322,13 @@ void orbit(Deck& c, double t, PrologueHost& h) {
   c.glow(mid, 330, hex("4aa8ff"));
   if (TextureRef globe = h.globe_picture()) c.draw_texture_rect(globe, {mid.x - 274, mid.y - 274, 548, 548});
   const float R = 331, squash = 0.38f;
-  for (int i = 0; i < 60; ++i) {
-    float a = float(i * 2 * M_PI / 60 + 0.2 * s);
-    Vec2 q = mid + Vec2{std::cos(a) * R, std::sin(a) * R * squash};
-    c.disk(q, 2.6f, Color(0.7f, 0.9f, 1, 0.55f));
-  }
-  auto on_ring = [&](double a) { return mid + Vec2{float(std::cos(a)) * R, float(std::sin(a)) * R * squash}; };
+  // The ring leans, so the pod's path ends high on the right and in sight.
+  const float lean = -0.45f, cl = std::cos(lean), sl = std::sin(lean);
+  auto on_ring = [&](double a) {
+    Vec2 q{float(std::cos(a)) * R, float(std::sin(a)) * R * squash};
+    return mid + Vec2{q.x * cl - q.y * sl, q.x * sl + q.y * cl};
+  };
+  for (int i = 0; i < 60; ++i) c.disk(on_ring(i * 2 * M_PI / 60 + 0.2 * s), 2.6f, Color(0.7f, 0.9f, 1, 0.55f));
   double angle = 1.83 + (-0.52 - 1.83) * ramp(0, 1.5, s);
   for (int i = 22; i >= 1; --i) {
     double back = angle + 0.05 * i;
