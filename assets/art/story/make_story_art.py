@@ -11,11 +11,12 @@ import os
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, '..'))
 sys.path.insert(0, os.path.join(HERE, '..', 'figures'))
 import make_figures as fig  # noqa: E402
-
-from make_figures import (INK, GOLD, MILK, AQUA, RED, FOG, CYAN, GOLD_D, MILK_D, AQUA_D, RED_D, FOG_D,  # noqa: E402
-                          CYAN_D, SKIN, SKIN_D, SKIN_L, Art, smooth, ellipse_d, rrect_d, f, document, write)
+from make_figures import SKIN, SKIN_D, SKIN_L, document  # noqa: E402
+from svg_kit import (INK, GOLD, MILK, RED, GOLD_D, MILK_D, RED_D, Art, smooth, ellipse_d, rrect_d, f, uid,  # noqa: E402
+                     write)
 
 CELL = 512
 
@@ -23,7 +24,7 @@ CELL = 512
 def cell_at(i, body):
     """A cell's drawing, given in cell pixels (0..512), placed on the sheet."""
     x, y = (i % 3) * CELL, (i // 3) * CELL
-    cid = fig.uid('cell')
+    cid = uid('cell')
     return ('<clipPath id="%s"><rect x="4" y="4" width="504" height="504" rx="24"/></clipPath>'
             '<g transform="translate(%d,%d)"><g clip-path="url(#%s)">%s</g></g>' % (cid, x, y, cid, body))
 
