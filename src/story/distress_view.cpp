@@ -178,7 +178,7 @@ void Distress::draw(SceneHost& h, Deck& ui) const {
     for (float side : {-1.0f, 1.0f})
       ui.box({pod_at.x + side * 92 - 8, pod_at.y - 40, 16, 80}, GOLD, 6, INK, 3);
     monster(1, big + Vec2{0, 10}, 230);
-    monster(1, big + Vec2{-150, 40 + float(10 * std::sin(5 * t))}, 110, false);
+    monster(1, big + Vec2{-150, 40 + float(10 * std::sin(5 * t))}, 110);
     monster(1, big + Vec2{150, 30 + float(10 * std::sin(5 * t + 1))}, 110);
   } else {
     // The heroine's run and blow; the captive hovers out of reach.
