@@ -334,7 +334,8 @@ void orbit(Deck& c, double t, PrologueHost& h) {
     double back = angle + 0.05 * i;
     c.disk(on_ring(back), float(9 - 0.3 * i), GOLD.with_alpha(float(0.75 * (1 - i / 23.0))));
   }
-  pod(c, on_ring(angle), float(0.2 + 0.06 * std::sin(angle)), "crew_gold_gasp", t, false);
+  // Nearer (lower on the ring) it looks larger.
+  pod(c, on_ring(angle), float(0.3 + 0.08 * std::sin(angle)), "crew_gold_gasp", t, false);
   if (s >= 0.59) {
     double k = ramp(0.59, 1.1, s);
     veil(c, hex("06102ab0").with_alpha(float(0.6 * k)));
