@@ -403,8 +403,7 @@ void Prologue::controls(SceneHost& h, Deck& ui) const {
     // A line the table lacks has no text: its window shows nothing rather than an empty box.
     if (!line.empty()) {
       ui.box({27, 811, 486, 80}, hex("07132ee0"), 22, hex("6fb6ff80"), 2, 4);
-      float base = ui.fit_text(line, 270, 851, 28, 0).width;
-      float size = caption_size(base, 28, 447, 14, 28);
+      float size = caption_size(natural_width(ui, line, 28), 28, 447, 14, 28);
       ui.text(line, 270, 851, size, MILK, 2);
     }
   }
