@@ -73,10 +73,22 @@ void orbit_rings(Hud& u, Vec2 c, float r, Color col) {
   }
 }
 
+// A line of text that may take `room` units in any language.
+void line(Hud& u, const std::string& s, float x, float y, float fs, Color c, float outline, int align, float room) {
+  u.text_room = room;
+  u.text(s, x, y, fs, c, outline, align);
+  u.text_room = 0;
+}
+
 void button(Hud& u, Rect r, const std::string& s, Color c, bool lit, float fs = 22) {
-  if (lit) return u.tab(r, s, c, fs);
-  u.box(r, Color::hex("16284a"), 18, c.with_alpha(0.85f), 2, 3);
-  u.text(s, r.center().x, r.center().y, fs, Style::MILK, 2);
+  u.text_room = r.w - 20;
+  if (lit) {
+    u.tab(r, s, c, fs);
+  } else {
+    u.box(r, Color::hex("16284a"), 18, c.with_alpha(0.85f), 2, 3);
+    u.text(s, r.center().x, r.center().y, fs, Style::MILK, 2);
+  }
+  u.text_room = 0;
 }
 
 }  // namespace
@@ -96,13 +108,13 @@ void Daily::draw(Hud& u) {
   u.glow(boss, 70, t.color.with_alpha(0.45f));
   u.icon(t.boss, boss, 104, float(0.06 * std::sin(2.2 * u.clock)));
   orbit_rings(u, boss, 58, t.path_color);
-  u.text(date_label() + "    ·    " + (connected ? "同网挑战" : "每日一关"), 176, 116, 16, Style::FOG, 0, -1);
-  u.text(t.title, 176, 156, 34, t.color, 4, -1);
-  u.text("统一装备   " + t.path_name + "   /   三级", 176, 198, 18, Style::MILK, 2, -1);
-  u.text(t.summary, 176, 232, 17, Style::FOG, 0, -1);
+  line(u, date_label() + "    ·    " + (connected ? "同网挑战" : "每日一关"), 176, 116, 16, Style::FOG, 0, -1, 326);
+  line(u, t.title, 176, 156, 34, t.color, 4, -1, 326);
+  line(u, "统一装备   " + t.path_name + "   /   三级", 176, 198, 18, Style::MILK, 2, -1, 326);
+  line(u, t.summary, 176, 226, 17, Style::FOG, 0, -1, 326);
   Rect week{392, 244, 112, 30};
   u.box(week, Color::hex("1c3a66"), 12, Style::AQUA.with_alpha(0.7f), 1);
-  u.text("七日预告", week.center().x, week.center().y, 15, Style::AQUA);
+  line(u, "七日预告", week.center().x, week.center().y, 15, Style::AQUA, 0, 0, week.w - 12);
 
   // The two tabs.
   Rect left{SWITCH.x, SWITCH.y, SWITCH.w / 2 - 4, SWITCH.h}, right{SWITCH.x + SWITCH.w / 2 + 4, SWITCH.y, SWITCH.w / 2 - 4, SWITCH.h};
@@ -133,8 +145,8 @@ void Daily::show_board(Hud& u) {
   const json& cfg = h.daily_rules;
   Rect panel{24, 362, 492, 432};
   u.box(panel, PANEL, 22, RIM, 2, 4);
-  u.text(base.empty() ? "每日一关" : "同网最佳成绩", 46, 390, 20, Style::GOLD, 2, -1);
-  u.text("每日 00:00  换题  UTC+8", 494, 390, 14, Style::FOG, 0, 1);
+  line(u, base.empty() ? "每日一关" : "同网最佳成绩", 46, 390, 20, Style::GOLD, 2, -1, 240);
+  line(u, "每日 00:00  换题  UTC+8", 494, 390, 14, Style::FOG, 0, 1, 200);
   int64_t unlock = jint(cfg, "unlock", 8);
   bool rows = connected && has_info && !info.top.empty();
   if (!rows) {
@@ -147,8 +159,8 @@ void Daily::show_board(Hud& u) {
       a = connected ? "今天还没人上榜" : is_unlocked(h) ? "连接电脑所在 Wi-Fi 即可参赛" : fmt("第 %02d 站通关后解锁排名", int(unlock));
       b = "无限次挑战，保留当天最高分";
     }
-    u.text(a, 270, 552, 21, Style::MILK, 2);
-    u.text(b, 270, 584, 16, Style::FOG);
+    line(u, a, 270, 552, 21, Style::MILK, 2, 0, 450);
+    line(u, b, 270, 584, 16, Style::FOG, 0, 0, 450);
   } else {
     const Color PODIUM[3] = {Style::GOLD, Style::MILK, ORANGE};
     for (size_t i = 0; i < info.top.size() && i < 5; ++i) {
@@ -158,7 +170,7 @@ void Daily::show_board(Hud& u) {
       Color c = i < 3 ? PODIUM[i] : Style::FOG;
       if (me) u.box({38, y - 20, 464, 40}, Color::hex("2a4f86"), 14, Style::AQUA, 2);
       u.text(fmt("%02lld", (long long)row.place), 62, y, 22, c, 3, -1);
-      u.text(me ? row.name + "  ·  我" : row.name, 118, y, 19, me ? Style::AQUA : Style::MILK, 2, -1);
+      line(u, me ? row.name + "  ·  我" : row.name, 118, y, 19, me ? Style::AQUA : Style::MILK, 2, -1, 280);
       u.text(std::to_string(row.score), 484, y, 22, c, 3, 1);
     }
   }
@@ -170,18 +182,18 @@ void Daily::show_board(Hud& u) {
                            : "上榜后在这里看我的名次";
   else
     mine = "本人未上榜   ·   练习不计成绩";
-  u.text(mine, 270, 680, 18, Style::AQUA, 2);
+  line(u, mine, 270, 680, 18, Style::AQUA, 2, 0, 450);
   DayTask t = day_task(*u.settings, day);
   u.text(fmt("%s × %lld   ·   每次 +%lld   ·   达标 +%lld", t.label.c_str(), (long long)t.target, (long long)t.per,
              (long long)jint(jget(Orbit::config(), "routes"), "bonus")),
-         270, 716, 17, t.color, 2);
+         270, 716, 17, t.color, 2);  // centred: the kit gives it the panel's width
   u.text(connected ? "挑战将提交匿名编号和操作回放" : "练习不消耗库存，不推进主线", 270, 756, 15, Style::FOG);
 }
 
 void Daily::show_prizes(Hud& u) {
   Quorvane& h = *u.host;
   const json& cfg = h.daily_rules;
-  u.text("城堡夜景   ·   点选已解锁的装扮", 270, 372, 18, Style::GOLD, 2);
+  line(u, "城堡夜景   ·   点选已解锁的装扮", 270, 372, 18, Style::GOLD, 2, 0, 480);
   static const char* const ICONS[4] = {"ship", "pet_ember", "pet_lantern", "rover17"};
   int64_t have = stamps(h);
   for (int i = 0; i < 4; ++i) {
@@ -193,9 +205,9 @@ void Daily::show_prizes(Hud& u) {
     Vec2 c{r.center().x, r.y + 62};
     u.glow(c, 46, (can ? Style::AQUA : DIM).with_alpha(0.35f));
     u.icon(std::string(ICONS[i]), c, 76, 0, can ? Style::WHITE : Color(0.55f, 0.6f, 0.7f, 0.8f));
-    u.text(to_str(at(look, 0)), c.x, r.y + 124, 16, Style::MILK, 2);
+    line(u, to_str(at(look, 0)), c.x, r.y + 124, 16, Style::MILK, 2, 0, r.w - 10);
     std::string state = current ? "使用中" : can ? "点我换装" : fmt("%lld 枚印章", (long long)need);
-    u.text(state, c.x, r.y + 158, 15, current ? Style::GOLD : can ? Style::AQUA : Style::FOG);
+    line(u, state, c.x, r.y + 158, 15, current ? Style::GOLD : can ? Style::AQUA : Style::FOG, 0, 0, r.w - 10);
   }
   button(u, TO_CASTLE, "回城堡看夜景", Style::AQUA, false, 20);
   if (base.empty()) {
@@ -206,7 +218,7 @@ void Daily::show_prizes(Hud& u) {
   u.text(fmt("每天达到 %lld 分，获得一枚印章和一张纪念卡", (long long)jint(cfg, "merit")), 270, 690, 17, Style::GOLD, 2);
   bool card = !card_url().empty();
   u.box(CARD, card ? Color::hex("3a2a6e") : PANEL, 18, card ? Style::VIOLET : RIM, 2, 3);
-  u.text(card ? "打开最近的离线纪念卡" : "纪念卡  ·  等你来领", CARD.center().x, CARD.center().y, 19, card ? Style::MILK : Style::FOG, 2);
+  line(u, card ? "打开最近的离线纪念卡" : "纪念卡  ·  等你来领", CARD.center().x, CARD.center().y, 19, card ? Style::MILK : Style::FOG, 2, 0, 460);
 }
 
 void Daily::schedule(Hud& u) {
@@ -224,9 +236,9 @@ void Daily::schedule(Hud& u) {
       std::string date = Daily::date_of(day + k);
       when = date.substr(5, 2) + "/" + date.substr(8, 2);
     }
-    u.text(when, r.x + 88, r.center().y, 18, k == 0 ? Style::GOLD : Style::FOG, 2, -1);
-    u.text(t.title, r.x + 170, r.center().y - 14, 22, t.color, 3, -1);
-    u.text(fmt("%s × %lld", t.label.c_str(), (long long)t.target), r.x + 170, r.center().y + 17, 16, t.color, 0, -1);
+    line(u, when, r.x + 88, r.center().y, 18, k == 0 ? Style::GOLD : Style::FOG, 2, -1, 76);
+    line(u, t.title, r.x + 170, r.center().y - 14, 22, t.color, 3, -1, 300);
+    line(u, fmt("%s × %lld", t.label.c_str(), (long long)t.target), r.x + 170, r.center().y + 17, 16, t.color, 0, -1, 300);
   }
   u.text("同主题再来，首领、配方、行进路线还会变", 270, 724, 16, Style::FOG);
   u.text(fmt("每次完成任务得分，达标再加 %lld 分", (long long)jint(jget(Orbit::config(), "routes"), "bonus")), 270, 754, 16, Style::GOLD);
@@ -255,11 +267,11 @@ void Daily::draw_log(Hud& u) {
     std::string key = row < 3 ? CHESTS[row] : to_str(at(r, 3));
     if (reached) u.glow(c, 50, (row < 3 ? Style::GOLD : Style::AQUA).with_alpha(0.35f));
     u.icon(key, c, 84, 0, reached ? Style::WHITE : Color(0.35f, 0.4f, 0.5f, 0.75f));
-    u.text(to_str(at(r, 1)), band.x + 124, band.y + 30, 22, reached ? Style::MILK : Style::FOG, 2, -1);
-    u.text(fmt("%lld 星  ·  ", (long long)need) + (reached ? "已点亮" : "待解锁"), band.right() - 18, band.y + 30, 15,
-           reached ? Style::GOLD : Style::FOG, 0, 1);
+    line(u, to_str(at(r, 1)), band.x + 124, band.y + 30, 22, reached ? Style::MILK : Style::FOG, 2, -1, 200);
+    line(u, fmt("%lld 星  ·  ", (long long)need) + (reached ? "已点亮" : "待解锁"), band.right() - 18, band.y + 30, 15,
+         reached ? Style::GOLD : Style::FOG, 0, 1, 140);
     std::string body = row >= 3 && !reached ? "收集更多星星，揭晓这段故事。" : to_str(at(r, 2));
-    u.text(body, band.x + 124, band.y + 76, 17, reached ? Style::FOG : DIM, 0, -1);
+    line(u, body, band.x + 124, band.y + 76, 17, reached ? Style::FOG : DIM, 0, -1, 350);
   }
   button(u, LEFT, "上一页", Style::AQUA, false, 19);
   button(u, RIGHT, "下一页", Style::AQUA, false, 19);
@@ -292,9 +304,9 @@ void Daily::rule_bar(Hud& u) {
   Rect box{20, 162, 500, 44};
   u.box(box, Color::hex("0b1733e6"), 16, frame, flash > 0 ? 3 : 2, 2);
   if (flash > 0) u.box(box, frame.with_alpha(float(0.3 * flash / 0.72)), 16);
-  u.text(fmt("%s  %lld/%lld", to_str(at(task, 5)).c_str(), (long long)jint(d, "total"), (long long)to_int(at(task, 6))), 40,
-         box.center().y, 20, Style::MILK, 3, -1);
-  u.text(fmt("%lld 分", (long long)Orbit::mark(m)), 500, box.center().y, 20, Style::GOLD, 3, 1);
+  line(u, fmt("%s  %lld/%lld", to_str(at(task, 5)).c_str(), (long long)jint(d, "total"), (long long)to_int(at(task, 6))), 40,
+       box.center().y, 20, Style::MILK, 3, -1, 300);
+  line(u, fmt("%lld 分", (long long)Orbit::mark(m)), 500, box.center().y, 20, Style::GOLD, 3, 1, 150);
 
   const json& times = jget(d, "times");
   int64_t idx = jint(d, "idx");
@@ -305,8 +317,8 @@ void Daily::rule_bar(Hud& u) {
   if (kind == "guard") {
     Rect g{150, 216, 240, 40};
     u.box(g, Color::hex("0b1733e6"), 14, day_color, 2);
-    u.text(fmt("本波漏 %lld · %.1f 秒", (long long)(m.leaks - jint(d, "leaks")), std::max(0.0, left)), 270, g.center().y, 18,
-           Style::MILK, 2);
+    line(u, fmt("本波漏 %lld · %.1f 秒", (long long)(m.leaks - jint(d, "leaks")), std::max(0.0, left)), 270, g.center().y, 18,
+         Style::MILK, 2, 0, g.w - 16);
     return;
   }
   if (left > window) return;
@@ -315,8 +327,8 @@ void Daily::rule_bar(Hud& u) {
     bool landed = jbool(d, "pass");
     Rect g{130, 216, 280, 44};
     u.box(g, landed ? Style::GOLD : Color::hex("0b1733e6"), 14, Style::GOLD, 2, 2);
-    u.text(landed ? "电塔已激活！" : fmt("现在点暴走！ %.1f 秒", std::max(0.0, left)), 270, g.center().y, 19,
-           landed ? Style::INK : Style::GOLD, landed ? 0 : 2);
+    line(u, landed ? "电塔已激活！" : fmt("现在点暴走！ %.1f 秒", std::max(0.0, left)), 270, g.center().y, 19,
+         landed ? Style::INK : Style::GOLD, landed ? 0 : 2, 0, g.w - 16);
     return;
   }
   int64_t rail = to_int(at(jget(d, "rails"), idx), 1);
@@ -329,15 +341,15 @@ void Daily::rule_bar(Hud& u) {
       float sx = other - 96 + 24 * s, sy = top + (bottom - top) * phase;
       u.line({sx, sy}, {sx - 10, sy + 46}, Style::RED.with_alpha(0.75f), 4);
     }
-    u.text("风墙", other, top + 30, 22, Style::RED, 3);
+    line(u, "风墙", other, top + 30, 22, Style::RED, 3, 0, 200);
   } else {
     float y = top + float(1 - k) * (bottom - 60 - top);
     u.icon(std::string("rover17"), {x, y}, 70);
   }
   Rect g{x - 100, 270, 200, 58};
   u.box(g, Color::hex("0b1733e6"), 14, Color::hex("6fff9a"), 2, 2);
-  u.text(std::string(kind == "wind" ? "进绿道 " : "接矿车 ") + fmt("%.1f 秒", std::max(0.0, left)), x, g.y + 20, 17,
-         Style::MILK, 2);
+  line(u, std::string(kind == "wind" ? "进绿道 " : "接矿车 ") + fmt("%.1f 秒", std::max(0.0, left)), x, g.y + 20, 17,
+       Style::MILK, 2, 0, g.w - 16);
   u.bar({g.x + 14, g.y + 36, g.w - 28, 12}, k, Color::hex("6fff9a"));
 }
 
