@@ -72,6 +72,10 @@ void Hud::draw() {
   // The ribbon chosen in the logbook flies over the castle while its book is closed.
   if (state == Screen::CASTLE && host->flying_gift >= 0 && !host->album.active())
     host->daily.show_gift(*this, host->flying_gift);
+  // The voice subtitle comes last, on every screen but the market (its painter owns the whole screen),
+  // nor while the collection book is open over the castle.
+  if (state != Screen::MARKET && !(state == Screen::CASTLE && host->album.active()))
+    host->speech->caption(*host, *this);
   if (host->save_alert_time > 0) save_alert_strip();
 }
 
