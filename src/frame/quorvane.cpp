@@ -58,7 +58,11 @@ std::optional<std::string> Quorvane::startup() {
   add_child(speech);
   muted = !jbool(sd, "sound", true);
   difficulty = int(jint(sd, "rank", 0, 0, 1));
+  json release;
+  if (auto err = load_config("config/release.json", release)) return err;
+  if (std::string err = Release::check(release); !err.empty()) return err;
   add_child(updater);
+  updater->attach(Release::read(release), os::platform_name(), this_device());
   if (!playback) diag.open(*this);
   music_gain = jnum(sd, "bgm", 1.0, 0.0, 1.0);
   fx_gain = jnum(sd, "effects_volume", 1.0, 0.0, 1.0);
@@ -430,6 +434,7 @@ void Quorvane::options() {
 }
 
 void Quorvane::close_options() {
+  updater->cancel();
   lobby();
 }
 
