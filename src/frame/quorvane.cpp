@@ -427,6 +427,8 @@ void Quorvane::leave_scene() {
 
 void Quorvane::options() {
   silence();
+  menu.page = 0;
+  menu.history = false;
   state = Screen::OPTIONS;
   control = -1;
   actor->visible = false;

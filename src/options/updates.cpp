@@ -350,25 +350,42 @@ void Updates::checked(const TransferResult& r) {
     if (!r.error.empty()) os::log_warning("update check failed: " + r.error);
     return enter(State::ERROR, OFFLINE);
   }
-  json d = parse_json(r.body);
-  if (!valid_manifest(d, version)) return enter(State::ERROR, "地面站版本信息不完整，请稍后重试。");
-  int order = compare(d, version);
-  if (order < 0) return enter(State::ERROR, "更新站的版本不匹配，请稍后重试。");
-  info = std::move(d);
-  if (order == 0) {
-    enter(State::CURRENT, "已是最新版本 v" + version.name);
+  Reading read = read_manifest(r.body, version, platform);
+  if (read.state == State::AVAILABLE || read.state == State::CURRENT) info = std::move(read.info);
+  enter(read.state, read.message);
+  if (read.state == State::CURRENT) {
     if (!directory.empty()) files::remove(apk_path());
     forget_package();
-    return;
   }
-  std::string text = "发现新版 v" + jstr(info, "name");
-  if (android()) {
-    int64_t mb = (jint(info, "bytes") + 999999) / 1000000;
-    text += "\n约 " + std::to_string(mb) + " MB，覆盖安装会保留进度";
-  } else if (!web()) {
-    text += "\n安卓新版可在官网下载";
+}
+
+Updates::Reading Updates::read_manifest(const std::string& body, const Release& release, const std::string& platform) {
+  Reading out;
+  json d = parse_json(body);
+  if (!valid_manifest(d, release)) {
+    out.message = "地面站版本信息不完整，请稍后重试。";
+    return out;
   }
-  enter(State::AVAILABLE, text);
+  int order = compare(d, release);
+  if (order < 0) {
+    out.message = "更新站的版本不匹配，请稍后重试。";
+    return out;
+  }
+  if (order == 0) {
+    out.state = State::CURRENT;
+    out.message = "已是最新版本 v" + release.name;
+  } else {
+    out.state = State::AVAILABLE;
+    out.message = "发现新版 v" + jstr(d, "name");
+    if (platform == "Android") {
+      int64_t mb = (jint(d, "bytes") + 999999) / 1000000;
+      out.message += "\n约 " + std::to_string(mb) + " MB，覆盖安装会保留进度";
+    } else if (platform != "Web") {
+      out.message += "\n安卓新版可在官网下载";
+    }
+  }
+  out.info = std::move(d);
+  return out;
 }
 
 void Updates::downloaded(const TransferResult& r) {

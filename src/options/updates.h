@@ -89,6 +89,14 @@ class Updates : public Node {
   // "" when `d` passes the manifest rules for `release`, else the rule it broke.
   static std::string manifest_fault(const json& d, const Release& release);
   static bool valid_manifest(const json& d, const Release& release) { return manifest_fault(d, release).empty(); }
+  // What a manifest reply of status 200 leads to: the state, its message and the
+  // accepted manifest (null unless "current" or "available").
+  struct Reading {
+    State state = State::ERROR;
+    std::string message;
+    json info;
+  };
+  static Reading read_manifest(const std::string& body, const Release& release, const std::string& platform);
   // -1 older (or the same code under another name), 0 the same build, 1 newer.
   static int compare(const json& manifest, const Release& release);
 

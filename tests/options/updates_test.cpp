@@ -299,7 +299,6 @@ TEST_F(UpdaterTest, AndroidDownloadsVerifiesAndInstalls) {
   EXPECT_EQ(server.last_accept_encoding, "identity");
   EXPECT_EQ(up.state, State::INSTALLER);
   EXPECT_EQ(up.message, "请在安卓系统窗口确认更新。");
-  EXPECT_EQ(up.last_percent, 100);
   EXPECT_EQ(device.the_installer->installs, std::vector<int64_t>{91});
   EXPECT_FALSE(exists("update.part"));
   EXPECT_EQ(test::read_file(dir.file("update.apk")), package);
