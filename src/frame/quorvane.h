@@ -141,13 +141,13 @@ class Quorvane : public Deck,
   // The per-frame callback with the real time since the last frame.
   void frame_tick(double dt);
   void draw() override;
-  void night_scene17() override {}
+  void night_scene17() override;
   void draw_drops() override { LootView::draw_field(*this, loot); }
   void show_actor(double g);
 
   void set_lang(const std::string& code);
   // Writes the whole save, with the eight refreshed settings, through a temporary file.
-  void persist();
+  void persist() override;
   std::string path_for_records() const;  // empty when there is no user folder
   // A save that could not be written, or an unreadable one that could not be set
   // aside, is told once on screen for SAVE_ALERT_TIME seconds of real time (and each
@@ -230,7 +230,7 @@ class Quorvane : public Deck,
   json daily_rules = json::object();
   bool daily_rules_loaded = false;
 
-  int record_level(int n) const;
+  int record_level(int n) const override;
   void reload_map();
   void select_level(int n, bool snap = true);
   bool locked() const;
@@ -247,7 +247,7 @@ class Quorvane : public Deck,
   void lobby();
   void home() override;
   void map_action();
-  void castle_view(const std::string& report = "");
+  void castle_view(const std::string& report = "") override;
   void leave_castle();
   bool build_castle();
   void base_view(const std::string& report = "");
@@ -288,6 +288,22 @@ class Quorvane : public Deck,
   int market_level() const override { return level; }
   bool market_preview() const override { return preview; }
   bool market_daily() const override { return daily.active; }
+
+  // --- What the daily asks of the root (quorvane_campaign.cpp) ---
+  // The castle's night look chosen with stamps (0..3), which the castle reads.
+  int moon_decor = 0;
+  const json& daily_config() const override { return daily_rules; }
+  const json& daily_chart() const override { return route; }
+  json& daily_save() override { return *save_data; }
+  int star_total() const override { return stars; }
+  void daily_launch(std::shared_ptr<Trial> model) override;
+  void daily_show() override;
+  void daily_restore(int level) override;
+  void set_flying_gift(int ribbon) override { flying_gift = ribbon; }
+  void set_moon_decor(int look) override { moon_decor = look; }
+  int moon_decor_look() const override { return moon_decor; }
+  bool open_page(const std::string& url) override;
+  void attach_node(std::shared_ptr<Node> node) override { add_child(std::move(node)); }
   int market_language() const override { return locale_index(); }
   bool market_ali() const override { return ali_selected(); }
   double market_helper_seconds() const override;
