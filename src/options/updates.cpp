@@ -153,24 +153,43 @@ void Updates::check() {
   info = json();
   state = State::CHECKING;
   message = "正在查看地面站的版本…";
-  TransferRequest req;
+  HttpRequest req;
   req.url = origin() + version.manifest + "?check=" + std::to_string(now());
-  req.timeout_ms = CHECK_TIMEOUT_MS;
-  req.body_limit = MANIFEST_LIMIT;
+  req.timeout = CHECK_TIMEOUT_MS / 1000.0;
+  req.max_bytes = MANIFEST_LIMIT;
   req.ca_file = ca_file;
-  if (req.url.rfind("https://", 0) != 0) os::log_warning("the update origin is not https, so it is not asked: " + origin());
-  uint64_t id = worker_.start(req);
-  if (!id) return enter(State::ERROR, OFFLINE);
-  job_ = Job::CHECK;
-  generation_ = id;
+  if (req.url.rfind("https://", 0) != 0) {
+    os::log_warning("the update origin is not https, so it is not asked: " + origin());
+    return enter(State::ERROR, OFFLINE);
+  }
+  begin(Job::CHECK);
+  uint64_t mine = generation_;
+  bool started = http_.start(req, [this, mine](const HttpReply& r) {
+    // A reply to a check that was cancelled or replaced since is not ours to act on.
+    if (mine != generation_ || job_ != Job::CHECK) return;
+    job_ = Job::NONE;
+    if (state == State::CHECKING) checked(r);
+  });
+  if (!started) {
+    job_ = Job::NONE;
+    enter(State::ERROR, OFFLINE);
+  }
+}
+
+void Updates::begin(Job job, uint64_t worker_job) {
+  job_ = job;
+  generation_ = ++serial_;
+  worker_job_ = worker_job;
 }
 
 void Updates::cancel() {
   Job was = job_;
+  http_.cancel();
   // Stopped and joined first: only then is nothing writing the partial file.
   worker_.stop();
   job_ = Job::NONE;
   generation_ = 0;
+  worker_job_ = 0;
   if (was == Job::DOWNLOAD && !directory.empty()) files::remove(part_path());
   state = State::IDLE;
 }
@@ -205,8 +224,7 @@ void Updates::act() {
   // A package of the right size from an earlier run is hashed on the worker before it is trusted.
   if (files::size(apk_path()) == jint(info, "bytes")) {
     if (uint64_t id = worker_.start_digest(apk_path())) {
-      job_ = Job::DIGEST;
-      generation_ = id;
+      begin(Job::DIGEST, id);
       state = State::DOWNLOADING;
       last_percent = -1;
       last_bytes = 0;
@@ -232,8 +250,7 @@ void Updates::start_download() {
     files::remove(part_path());
     return enter(State::RETRY_DOWNLOAD, "无法连接下载站，请重试。");
   }
-  job_ = Job::DOWNLOAD;
-  generation_ = id;
+  begin(Job::DOWNLOAD, id);
   state = State::DOWNLOADING;
   last_percent = -1;
   last_bytes = 0;
@@ -331,21 +348,23 @@ int Updates::compare(const json& manifest, const Release& release) {
 }
 
 void Updates::process(double) {
+  if (job_ == Job::CHECK) return http_.poll();
   if (job_ == Job::NONE) return;
   if (auto r = worker_.take()) {
     Job job = job_;
+    // A result of a job that was cancelled or replaced since is not ours to act on.
+    if (r->job != worker_job_) return;
     job_ = Job::NONE;
-    // A completion of a job that was cancelled or replaced since is not ours to act on.
-    if (r->job != generation_) return;
-    if (job == Job::CHECK && state == State::CHECKING) return checked(*r);
-    if (job == Job::DOWNLOAD && state == State::DOWNLOADING) return downloaded(*r);
-    if (job == Job::DIGEST && state == State::DOWNLOADING) return digested(*r);
+    worker_job_ = 0;
+    if (state != State::DOWNLOADING) return;
+    if (job == Job::DOWNLOAD) return downloaded(*r);
+    if (job == Job::DIGEST) return digested(*r);
     return;
   }
-  if (job_ == Job::DOWNLOAD || job_ == Job::DIGEST) watchdog();
+  watchdog();
 }
 
-void Updates::checked(const TransferResult& r) {
+void Updates::checked(const HttpReply& r) {
   if (!r.ok || r.status != 200) {
     if (!r.error.empty()) os::log_warning("update check failed: " + r.error);
     return enter(State::ERROR, OFFLINE);
@@ -430,6 +449,7 @@ void Updates::watchdog() {
     worker_.stop();
     job_ = Job::NONE;
     generation_ = 0;
+    worker_job_ = 0;
     if (download) files::remove(part_path());
     return enter(State::RETRY_DOWNLOAD, "网络长时间没有传输，请重新下载。");
   }

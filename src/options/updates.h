@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/device.h"
+#include "platform/http_client.h"
 #include "platform/node.h"
 #include "platform/transfer.h"
 
@@ -115,7 +116,7 @@ class Updates : public Node {
   std::string origin() const;
   void enter(State s, const std::string& text);
   void start_download();
-  void checked(const TransferResult& r);
+  void checked(const HttpReply& r);
   void downloaded(const TransferResult& r);
   void digested(const TransferResult& r);
   void watchdog();
@@ -130,10 +131,12 @@ class Updates : public Node {
     std::string sha256;
   };
   std::optional<Stamp> stamp_;  // the package the worker verified last
-  Transfer worker_;
+  HttpClient http_;   // the manifest check, polled every frame
+  Transfer worker_;   // the download and the digest, on a thread of their own
   Job job_ = Job::NONE;
-  uint64_t job_id_ = 0;
-  uint64_t generation_ = 0;
+  uint64_t worker_job_ = 0;
+  uint64_t serial_ = 0, generation_ = 0;
+  void begin(Job job, uint64_t worker_job = 0);
 };
 
 }  // namespace qv

@@ -104,6 +104,9 @@ class UpdateServer {
     });
     port = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
+    // Until it listens, stop() would not reach it and the join would wait forever.
+    for (int i = 0; i < 5000 && port > 0 && !server_.is_running(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   ~UpdateServer() {
     release();
