@@ -57,6 +57,7 @@ std::optional<std::string> Quorvane::startup() {
 
   add_child(score);
   add_child(speech);
+  speech->load_table();
   muted = !jbool(sd, "sound", true);
   difficulty = int(jint(sd, "rank", 0, 0, 1));
   json release;
@@ -381,6 +382,7 @@ void Quorvane::finish_intro() {
     (*save_data)["film_seen"] = true;
     persist();
   }
+  speech->reset();
   state = Screen::TITLE;
   actor->visible = true;
   actor->self_modulate = WHITE;
