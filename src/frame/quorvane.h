@@ -348,7 +348,6 @@ class Quorvane : public Deck,
   // --- What the voice channel, the night radio and the soundtrack read (quorvane_voice.cpp) ---
   Screen screen_state() const override { return state; }
   int banter_level() const override { return chatter; }
-  std::string voice_language() const override { return voice_lang; }
   double voice_volume() const override { return voice_gain; }
   double music_volume() const override { return music_gain; }
   double fx_volume() const override { return fx_gain; }

@@ -16,14 +16,9 @@ void Quorvane::set_voice_language(const std::string& code) {
 
 void Quorvane::set_banter(int level) { chatter = std::clamp(level, 0, 2); }
 
-void Quorvane::voice_preview() {
-  // The two greeting lines take turns.
-  static int next = 0;
-  speech->say(*this, "enter_" + std::to_string(next + 1), true);
-  next = (next + 1) % 2;
-}
+void Quorvane::voice_preview() { speech->pick(*this, "enter", true); }
 
-bool Quorvane::subtitle_showing() const { return false; }
+bool Quorvane::subtitle_showing() const { return !speech->key.empty(); }
 
 OptionsHost::Scene Quorvane::diary_scene() const {
   Scene s;
