@@ -55,7 +55,7 @@ layout(location = 0) in vec2 a_pos;
 layout(location = 1) in vec2 a_uv;
 layout(location = 2) in vec4 a_color;
 layout(location = 3) in vec2 a_cut;
-layout(location = 4) in uvec2 a_slot_mode;
+layout(location = 4) in uvec3 a_slot_mode;
 uniform vec2 u_screen;
 out vec2 v_uv;
 out vec4 v_color;
@@ -64,7 +64,7 @@ flat out uint v_slot;
 flat out uint v_mode;
 void main() {
   v_uv = a_uv;
-  v_color = a_color;
+  v_color = a_color * (float(a_slot_mode.z) / 16.0);  // colours above 1 travel scaled down
   v_cut = a_cut;
   v_slot = a_slot_mode.x;
   v_mode = a_slot_mode.y;
@@ -117,11 +117,45 @@ std::string fragment_shader() {
   return s + FRAGMENT_TAIL;
 }
 
+// 28 bytes: the colour travels in four bytes. Colours may exceed 1 (a modulate that
+// brightens), so each vertex also carries the scale its bytes are multiplied by, in
+// sixteenths: 16 for colours within 0..1, which then keep every step of 1/255.
 struct Vertex {
-  float x, y, u, v, r, g, b, a;
-  float cut_lo, cut_hi;
-  uint8_t slot, mode, pad[2];
+  float x, y, u, v;
+  uint8_t rgba[4];
+  uint16_t cut_lo, cut_hi;  // 0..1 in 65535ths
+  uint8_t slot, mode, scale, pad;
 };
+static_assert(sizeof(Vertex) == 28);
+
+constexpr int UNIT_SCALE = 16;
+
+uint8_t to_byte(float v) {
+  v = v * 255 + 0.5f;
+  return uint8_t(v > 0 ? (v < 255 ? v : 255) : 0);  // NaN lands on 0
+}
+
+// Packs a colour into `rgba` and its scale.
+void pack(Color c, uint8_t* rgba, uint8_t& scale) {
+  float top = std::max(std::max(c.r, c.g), std::max(c.b, c.a));
+  if (top > 1 && std::isfinite(top)) {
+    int k = std::min(255, int(std::ceil(top * UNIT_SCALE)));
+    float inv = float(UNIT_SCALE) / float(k);
+    c = {c.r * inv, c.g * inv, c.b * inv, c.a * inv};
+    scale = uint8_t(k);
+  } else {
+    scale = UNIT_SCALE;
+  }
+  rgba[0] = to_byte(c.r);
+  rgba[1] = to_byte(c.g);
+  rgba[2] = to_byte(c.b);
+  rgba[3] = to_byte(c.a);
+}
+
+uint16_t to_unit16(float v) {
+  v = v * 65535 + 0.5f;
+  return uint16_t(v > 0 ? (v < 65535 ? v : 65535) : 0);
+}
 
 constexpr float PI = 3.14159265358979f;
 
@@ -213,7 +247,7 @@ struct Renderer::Impl {
   Color mod;      // the item's inherited tint
   float px = 1;   // item units per device pixel
   uint8_t mode = STRAIGHT, slot = 0;
-  float cut_lo = 0, cut_hi = 0;
+  uint16_t cut_lo = 0, cut_hi = 0;
 
   void collect(Node& n, const Transform2D& parent_xf, Color parent_mod, int parent_z) {
     if (!n.visible) return;
@@ -253,7 +287,16 @@ struct Renderer::Impl {
 
   uint32_t vertex(Vec2 p, Vec2 uv, Color c) {
     Vec2 q = m.apply(p);
-    verts.push_back({q.x, q.y, uv.x, uv.y, c.r, c.g, c.b, c.a, cut_lo, cut_hi, slot, mode, {}});
+    Vertex& v = verts.emplace_back();
+    v.x = q.x;
+    v.y = q.y;
+    v.u = uv.x;
+    v.v = uv.y;
+    pack(c, v.rgba, v.scale);
+    v.cut_lo = cut_lo;
+    v.cut_hi = cut_hi;
+    v.slot = slot;
+    v.mode = mode;
     return uint32_t(verts.size() - 1);
   }
   void tri(uint32_t a, uint32_t b, uint32_t c) {
@@ -474,7 +517,7 @@ struct Renderer::Impl {
       Vec2 q = m.apply(pts[i] + mit * (px * k));
       out.x = q.x;
       out.y = q.y;
-      out.a = 0;
+      out.rgba[3] = 0;
       verts.push_back(out);
     }
     for (uint32_t i = 0; i < n; ++i) {
@@ -526,8 +569,8 @@ struct Renderer::Impl {
       case Material::Premultiplied: mode = PREMULTIPLIED; break;
       case Material::Additive: mode = ADDITIVE; break;
     }
-    cut_lo = mode == CUT ? c.cut : 0;
-    cut_hi = mode == CUT ? c.cut_high : 0;
+    cut_lo = mode == CUT ? to_unit16(c.cut) : 0;
+    cut_hi = mode == CUT ? to_unit16(c.cut_high) : 0;
     float det = std::abs(m.a * m.d - m.b * m.c);
     if (!(det > 1e-12f) || !std::isfinite(det)) return;  // collapsed: nothing to see
     px = 1 / std::sqrt(det);
@@ -719,9 +762,9 @@ bool Renderer::init() {
   auto at = [](size_t offset) { return reinterpret_cast<const void*>(offset); };
   glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), at(offsetof(Vertex, x)));
   glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), at(offsetof(Vertex, u)));
-  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), at(offsetof(Vertex, r)));
-  glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), at(offsetof(Vertex, cut_lo)));
-  glVertexAttribIPointer(4, 2, GL_UNSIGNED_BYTE, sizeof(Vertex), at(offsetof(Vertex, slot)));
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), at(offsetof(Vertex, rgba)));
+  glVertexAttribPointer(3, 2, GL_UNSIGNED_SHORT, GL_TRUE, sizeof(Vertex), at(offsetof(Vertex, cut_lo)));
+  glVertexAttribIPointer(4, 3, GL_UNSIGNED_BYTE, sizeof(Vertex), at(offsetof(Vertex, slot)));
   glBindVertexArray(0);
   r.epoch = next_epoch++;
   return true;
@@ -741,6 +784,7 @@ void Renderer::render(Node& root, int w, int h, Color clear) {
   r.batches.assign(1, {0});
   r.slot = 0;
   for (const Impl::Item& it : r.items) {
+    it.item->set_pixel_scale(std::max(std::hypot(it.xf.a, it.xf.b), std::hypot(it.xf.c, it.xf.d)));
     if (it.item->needs_redraw()) it.item->redraw();
     r.mod = it.mod;
     for (const DrawCmd& c : it.item->draw_list()) {
