@@ -178,6 +178,21 @@ void rounded_points(Rect r, float rad, int segs, std::vector<Vec2>& out) {
     }
 }
 
+// Segments a circle of r_px device pixels needs so that no chord strays more than a
+// quarter of a pixel from the true curve.
+int circle_segments(float r_px) {
+  if (!(r_px >= 1)) return 8;
+  return std::clamp(int(std::ceil(PI / std::acos(std::max(0.0f, 1 - 0.25f / r_px)))), 8, 256);
+}
+
+// An arc keeps the segments it asked for unless it is small enough on screen to look
+// the same with fewer.
+int arc_segments(int asked, float r_px, float sweep) {
+  if (!std::isfinite(r_px) || !std::isfinite(sweep)) return asked;
+  int needed = int(std::ceil(std::fabs(sweep) / (2 * PI) * float(circle_segments(std::fabs(r_px)))));
+  return std::clamp(needed, 1, asked);
+}
+
 // Ear clipping of a simple polygon (either winding); what is left of a
 // self-intersecting one is fanned so something is still drawn. `v` is scratch space.
 void triangulate(std::span<const Vec2> p, std::vector<int>& out, std::vector<int>& v) {
@@ -185,6 +200,27 @@ void triangulate(std::span<const Vec2> p, std::vector<int>& out, std::vector<int
   float area = 0;
   for (int i = 0; i < n; ++i) area += p[i].cross(p[(i + 1) % n]);
   float sign = area < 0 ? -1.0f : 1.0f;
+  // A convex outline (every corner turning the same way) gives the fan from its last
+  // corner, which is what clipping its ears one by one from the first would give.
+  // The edges' left-right direction may flip only twice, or the outline winds round
+  // more than once (a pentagram turns the same way at every corner too).
+  bool convex = n >= 3;
+  int flips = 0;
+  float last_dx = 0;
+  for (int i = 0; i < n && convex; ++i) {
+    Vec2 a = p[(i + n - 1) % n], b = p[i], c = p[(i + 1) % n];
+    convex = sign * (b - a).cross(c - b) > 0;
+    float dx = c.x - b.x;
+    if (dx != 0) {
+      if (last_dx != 0 && (dx > 0) != (last_dx > 0)) ++flips;
+      last_dx = dx;
+    }
+  }
+  convex = convex && flips <= 2;
+  if (convex) {
+    for (int i = 0; i + 2 < n; ++i) out.insert(out.end(), {n - 1, i, i + 1});
+    return;
+  }
   v.resize(n);
   for (int i = 0; i < n; ++i) v[i] = i;
   auto inside = [&](Vec2 q, Vec2 a, Vec2 b, Vec2 c) {
@@ -368,9 +404,7 @@ struct Renderer::Impl {
   void disc(Vec2 centre, float r, Color col) {
     use(nullptr);
     Vec2 w = glyphs::white_uv().pos();
-    float r_px = r / px;
-    int segs = r_px < 1 ? 8 : int(std::ceil(PI / std::acos(std::max(0.0f, 1 - 0.25f / r_px))));
-    segs = std::clamp(segs, 8, 256);
+    int segs = circle_segments(r / px);
     Color c = col * mod, clear = c.with_alpha(0);
     float inner = std::max(0.0f, r - px / 2), outer = r + px / 2;
     if (r < px / 2) c.a *= 2 * r / px;
@@ -584,10 +618,11 @@ struct Renderer::Impl {
         break;
       case DrawKind::Arc: {
         if (c.points.empty() || c.segments < 1) break;
+        const int segs = arc_segments(c.segments, c.radius / px, c.end - c.start);
         std::vector<Vec2>& pts = scratch_c;
         pts.clear();
-        for (int i = 0; i <= c.segments; ++i) {
-          float a = c.start + (c.end - c.start) * i / c.segments;
+        for (int i = 0; i <= segs; ++i) {
+          float a = c.start + (c.end - c.start) * i / segs;
           pts.push_back(c.points[0] + Vec2(std::cos(a), std::sin(a)) * c.radius);
         }
         stroke(pts, std::span<const Color>(&c.color, 1), c.width, c.antialiased);
