@@ -59,18 +59,24 @@ void Hud::draw() {
   } else if (state == Screen::BENCH) {
     host->shop.draw(*this);
   } else if (state == Screen::OPTIONS) {
-    back_button("返回");  // the stand-in options page: a way back by touch
-    sound_button();
+    host->menu.draw(*host, *this);
   } else if (state == Screen::CASTLE) {
     back_button();  // the stand-in castle page: a way back by touch
   } else if (state == Screen::MARKET) {
     // The market's painter draws the whole screen, without the subtitle box.
     MarketView::draw(*this, host->market);
+  } else if (state == Screen::DAILY) {
+    host->daily.draw(*this);
+  } else if (state == Screen::LOGBOOK) {
+    host->daily.draw_log(*this);
   } else if (state == Screen::DRAFT) {
     upgrade_board();
   } else if (state == Screen::READY || state == Screen::LIVE || state == Screen::PAUSE || state == Screen::END) {
     shift_layers();
   }
+  // The ribbon chosen in the logbook flies over the castle while its book is closed.
+  if (state == Screen::CASTLE && host->flying_gift >= 0 && !host->album.active())
+    host->daily.show_gift(*this, host->flying_gift);
   // The voice subtitle comes last, on every screen but the market (its painter owns the whole screen),
   // nor while the collection book is open over the castle.
   if (state != Screen::MARKET && !(state == Screen::CASTLE && host->album.active()))
@@ -122,6 +128,7 @@ void Hud::front() {
 
   box(SETTINGS, PANEL, 16, RIM, 2);
   text("设置 · 更新", SETTINGS.center().x, SETTINGS.center().y, 19, MILK);
+  text("v" + h.updater->version.name, 270, 43, 17, FOG);
 
   bool english = Lang::lang() == "en";
   float big = english ? 53 : 76;

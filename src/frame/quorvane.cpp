@@ -51,7 +51,11 @@ std::optional<std::string> Quorvane::startup() {
   add_child(score);
   add_child(speech);
   speech->load_table();
+  json release;
+  if (auto err = load_config("config/release.json", release)) return err;
+  if (std::string err = Release::check(release); !err.empty()) return err;
   add_child(updater);
+  updater->attach(Release::read(release), os::platform_name(), this_device());
   if (!playback) diag.open(*this);
   book = (*settings)["campaign"];
   if (auto err = load_config("config/orbit.json", daily_rules)) return err;
@@ -90,6 +94,12 @@ std::optional<std::string> Quorvane::startup() {
   state = Screen::TITLE;
 
   atlas();
+  // The logbook's ribbons (and the castle's flying gift) name their own icons.
+  for (const json& row : jget(daily_rules, "ribbons")) {
+    std::string key = row.is_array() && row.size() > 3 ? to_str(row[3]) : "";
+    if (key.empty() || tex->count(key)) continue;
+    add_picture(key, files::data_exists("art/" + key + ".png") ? "art/" + key + ".png" : "art/" + key + ".webp");
+  }
   if (auto it = tex->find(std::string("moon_feral")); it != tex->end() && it->second)
     rigs.init(CELLS, 9, {float(it->second->width()), float(it->second->height())});
   else
@@ -450,6 +460,8 @@ void Quorvane::leave_scene() {
 
 void Quorvane::options() {
   silence();
+  menu.page = 0;
+  menu.history = false;
   state = Screen::OPTIONS;
   control = -1;
   actor->visible = false;
@@ -457,6 +469,7 @@ void Quorvane::options() {
 }
 
 void Quorvane::close_options() {
+  updater->cancel();
   lobby();
 }
 

@@ -58,6 +58,9 @@ class Style : public CanvasItem {
   std::shared_ptr<json> save_data = std::make_shared<json>(json::object());
 
   std::set<std::string> missing_icons;
+  // When above 0, the width a translated text may take, for pages that size
+  // each line's room themselves (the daily's); 0 leaves the fitting rules below.
+  float text_room = 0;
   Rect frame{0, 0, 540, 960};
   double clock = 0, steps = 0;
   std::shared_ptr<Trial> race;
@@ -111,6 +114,7 @@ class Style : public CanvasItem {
  private:
   const StyleBox& style_for(Color c, float rad, Color edge, float w, float shade);
   std::map<std::tuple<uint32_t, float, uint32_t, float, float>, StyleBox> styles_;
+  std::vector<Vec2> oval_pts_;  // reused by every oval
 };
 
 }  // namespace qv
