@@ -523,6 +523,11 @@ std::string Quorvane::path_for_records() const {
   return files::user_path("rescue.json");
 }
 
+// The radio's pod knock and the voice subtitle keep the cameo out of the way once
+// the voice channel tells them; until then nothing holds it back.
+bool Quorvane::cameo_knocking() const { return false; }
+bool Quorvane::cameo_subtitle() const { return false; }
+
 // The night mods' battlefield layer.
 void Quorvane::night_scene17() {
   if (race) OvertimeUi::field(*this, *race);

@@ -338,7 +338,7 @@ void Quorvane::launch(int idx) {
   face = 1;
   ready_time = 1.28;
   if (actor && partner) show_actor(0.017);
-  cameo.start(*this);
+  cameo.begin(*this);
   cue("board_ready", -10);
 }
 

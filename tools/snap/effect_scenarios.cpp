@@ -7,6 +7,8 @@
 //   mods_truck     the snack-truck night with its cart and panel
 //   mods_blackout  the blackout night
 //   mods_rebel     the rebel night, its striker wearing the hat
+//   cameo_hush     a returning guest's mochi landing on the nearest monster
+//   cameo_drop     a returning inspector parachuting in with shields
 #include <algorithm>
 #include <memory>
 
@@ -148,6 +150,39 @@ ScenarioEntry mods_rebel("mods_rebel", {[](Quorvane& root) {
                                           }, 90);
                                         },
                                         2});
+
+// The day's market hands over its report with returnees, and the night arms the cameo.
+void cameo_scene(Quorvane& root, std::vector<Market::Ticket> guests, double after) {
+  root.level = 4;
+  begin(root, 4);
+  Market& mk = root.market;
+  mk.active = true;
+  mk.level = 4;
+  mk.mode = Market::Mode::report;
+  mk.cargo = {0, 1, 0, 1, 0, 0};
+  mk.returnees = std::move(guests);
+  root.market_assets();  // the day at the market loaded the guests' pictures
+  root.cameo.begin(root);
+  play(root, [&] {
+    sway(root);
+    const Cameo& c = root.cameo;
+    return c.on_stage && c.applied && c.age >= c.schedule.flight + after && root.race->enemies.size() >= 5;
+  }, 60);
+}
+
+Market::Ticket guest(const std::string& kind, int face, bool inspector = false) {
+  Market::Ticket t;
+  t.kind = kind;
+  t.face = face;
+  t.inspector = inspector;
+  return t;
+}
+
+ScenarioEntry cameo_hush("cameo_hush", {[](Quorvane& root) { cameo_scene(root, {guest("hush", 2)}, 0.12); }, 1});
+ScenarioEntry cameo_drop("cameo_drop", {[](Quorvane& root) {
+                                          cameo_scene(root, {guest("inspect", 5, true)}, 0.1);
+                                        },
+                                        1});
 
 }  // namespace
 }  // namespace qv
