@@ -64,6 +64,9 @@ std::optional<std::string> Quorvane::startup() {
   music_gain = jnum(sd, "bgm", 1.0, 0.0, 1.0);
   fx_gain = jnum(sd, "effects_volume", 1.0, 0.0, 1.0);
   book = (*settings)["campaign"];
+  if (auto err = load_config("config/orbit.json", daily_rules)) return err;
+  if (std::string err = Daily::check_config(daily_rules); !err.empty()) return err;
+  daily_rules_loaded = true;
   daily.init(*this);
 
   if (auto err = load_config("config/moon_route.json", route)) return err;
@@ -257,9 +260,10 @@ void Quorvane::fixed_step(double g) {
   double draft_at = jnum(book, "draft_at", 1e18);
   while (bank_units_ >= UNITS_PER_STEP && race->result.empty()) {
     if (daily.active) {
-      daily.capture(*this);
-      daily.step(*this, STEP);
-      if (daily.flash > 0.711) cue(daily.success ? "glimmer" : "gasp", -10);
+      daily.capture(*race);
+      Orbit::tick(*race);
+      const json& task = jget(race->mission, "daily");
+      if (jnum(task, "flash") > 0.711) cue(jbool(task, "success") ? "glimmer" : "gasp", -10);
     } else {
       race->tick(STEP);
     }

@@ -148,7 +148,7 @@ class Quorvane : public Deck,
 
   void set_lang(const std::string& code);
   // Writes the whole save, with the eight refreshed settings, through a temporary file.
-  void persist();
+  void persist() override;
   std::string path_for_records() const;  // empty when there is no user folder
   // A save that could not be written, or an unreadable one that could not be set
   // aside, is told once on screen for SAVE_ALERT_TIME seconds of real time (and each
@@ -209,7 +209,7 @@ class Quorvane : public Deck,
   json daily_rules = json::object();
   bool daily_rules_loaded = false;
 
-  int record_level(int n) const;
+  int record_level(int n) const override;
   void reload_map();
   void select_level(int n, bool snap = true);
   bool locked() const;
@@ -226,7 +226,7 @@ class Quorvane : public Deck,
   void lobby();
   void home() override;
   void map_action();
-  void castle_view(const std::string& report = "");
+  void castle_view(const std::string& report = "") override;
   void leave_castle();
   bool build_castle();
   void base_view(const std::string& report = "");
@@ -267,6 +267,22 @@ class Quorvane : public Deck,
   int market_level() const override { return level; }
   bool market_preview() const override { return preview; }
   bool market_daily() const override { return daily.active; }
+
+  // --- What the daily asks of the root (quorvane_campaign.cpp) ---
+  // The castle's night look chosen with stamps (0..3), which the castle reads.
+  int moon_decor = 0;
+  const json& daily_config() const override { return daily_rules; }
+  const json& daily_chart() const override { return route; }
+  json& daily_save() override { return *save_data; }
+  int star_total() const override { return stars; }
+  void daily_launch(std::shared_ptr<Trial> model) override;
+  void daily_show() override;
+  void daily_restore(int level) override;
+  void set_flying_gift(int ribbon) override { flying_gift = ribbon; }
+  void set_moon_decor(int look) override { moon_decor = look; }
+  int moon_decor_look() const override { return moon_decor; }
+  bool open_page(const std::string& url) override;
+  void attach_node(std::shared_ptr<Node> node) override { add_child(std::move(node)); }
   int market_language() const override { return locale_index(); }
 
   // CameoHost

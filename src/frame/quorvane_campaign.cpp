@@ -4,6 +4,7 @@
 
 #include "frame/quorvane.h"
 #include "platform/files.h"
+#include "platform/os.h"
 #include "platform/json_util.h"
 #include "shift/overtime.h"
 #include "shift/trial.h"
@@ -353,7 +354,7 @@ void Quorvane::finish() {
   notice_time = hit_flash = small_flash = recovering = swat = 0;
   fly_sound = false;
   silence();
-  if (daily.active) return;
+  if (daily.active) return daily.finish(*this, *race);
   gained = int(Plan::points(*race));
   bool debut = record_level(level) == 0;
   town.collect(loot.gold, loot.metal, gained > 0, debut, preview);
@@ -377,6 +378,35 @@ void Quorvane::finish() {
   persist();
   cue(gained > 0 ? "star_3" : "slam24", -9);
 }
+
+void Quorvane::daily_launch(std::shared_ptr<Trial> model) {
+  race = std::move(model);
+  stage = race->cfg;
+  selected = race->mission;
+  level = int(jint(race->mission, "level", level, 1, STATIONS));
+  preview = false;
+  LootLink::open(loot, *this);
+  launch(0);
+}
+
+void Quorvane::daily_show() {
+  state = Screen::DAILY;
+  if (actor) actor->visible = false;
+  control = -1;
+  sync_sound();
+}
+
+void Quorvane::daily_restore(int back_to) {
+  select_level(back_to);
+  if (actor) {
+    actor->self_modulate = WHITE;
+    actor->visible = false;
+  }
+  feedback.clear();
+  control = -1;
+}
+
+bool Quorvane::open_page(const std::string& url) { return os::open_url(url); }
 
 void Quorvane::settle_shift() {
   const json& shifts = jget(*settings, "shifts");
@@ -430,6 +460,8 @@ void Quorvane::take_module(int k) {
     shift = 1;
     return;
   }
+  // The daily's trace keeps the pick for the board's re-run.
+  if (daily.active) daily.trace["choice"] = k;
   if (!m.path_id.empty() && k == 0) {
     m.evolve();
     shift = 1;
@@ -447,6 +479,7 @@ void Quorvane::take_module(int k) {
 void Quorvane::cast() {
   if (!race) return;
   if (race->burst()) {
+    if (daily.active) daily.pending_burst = true;
     if (!daily.active && ali_active) discharge();
     return;
   }
