@@ -65,6 +65,10 @@ void Hud::draw() {
   } else if (state == Screen::READY || state == Screen::LIVE || state == Screen::PAUSE || state == Screen::END) {
     shift_layers();
   }
+  // The voice subtitle comes last, on every screen but the market (its painter owns the whole screen),
+  // nor while the collection book is open over the castle.
+  if (state != Screen::MARKET && !(state == Screen::CASTLE && host->album.active()))
+    host->speech->caption(*host, *this);
   if (host->save_alert_time > 0) save_alert_strip();
 }
 

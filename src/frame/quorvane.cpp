@@ -57,6 +57,7 @@ std::optional<std::string> Quorvane::startup() {
 
   add_child(score);
   add_child(speech);
+  speech->load_table();
   muted = !jbool(sd, "sound", true);
   difficulty = int(jint(sd, "rank", 0, 0, 1));
   add_child(updater);
@@ -377,6 +378,7 @@ void Quorvane::finish_intro() {
     (*save_data)["film_seen"] = true;
     persist();
   }
+  speech->reset();
   state = Screen::TITLE;
   actor->visible = true;
   actor->self_modulate = WHITE;
@@ -527,10 +529,9 @@ std::string Quorvane::path_for_records() const {
   return files::user_path("rescue.json");
 }
 
-// The radio's pod knock and the voice subtitle keep the cameo out of the way once
-// the voice channel tells them; until then nothing holds it back.
-bool Quorvane::cameo_knocking() const { return false; }
-bool Quorvane::cameo_subtitle() const { return false; }
+bool Quorvane::cameo_knocking() const { return speech && speech->night.knocking; }
+// A voice subtitle near the top of the screen, unless the visible area reaches far above the canvas.
+bool Quorvane::cameo_subtitle() const { return subtitles && speech && !speech->key.empty() && frame.y > -84; }
 
 // The night mods' battlefield layer.
 void Quorvane::night_scene17() {

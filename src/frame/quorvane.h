@@ -31,6 +31,7 @@
 #include "story/first_shift.h"
 #include "story/prologue.h"
 #include "story/soundtrack.h"
+#include "story/voice_host.h"
 #include "view/deck.h"
 #include "view/loot_view.h"
 #include "view/lunar_spark.h"
@@ -48,6 +49,7 @@ class Quorvane : public Deck,
                  public DailyHost,
                  public HomeHost,
                  public StoryHost,
+                 public VoiceHost,
                  public OptionsHost,
                  public PartnerHost,
                  public CameoHost {
@@ -337,6 +339,40 @@ class Quorvane : public Deck,
   void emit(const std::string& type, Vec2 at, Color c, double r, double span, ParticleDest dest = {});
   // The unseeded generator of presentation and campaign seeds; never the model's.
   static Pcg32& fx_rng();
+
+  // --- What the voice channel, the night radio and the soundtrack read (quorvane_voice.cpp) ---
+  Screen screen_state() const override { return state; }
+  int banter_level() const override { return chatter; }
+  std::string voice_language() const override { return voice_lang; }
+  double voice_volume() const override { return voice_gain; }
+  double music_volume() const override { return music_gain; }
+  double fx_volume() const override { return fx_gain; }
+  bool muted_now() const override { return muted; }
+  bool subtitles_on() const override { return subtitles; }
+  int speed_index() const override { return night_rate; }
+  double game_speed() const override { return speed(); }
+  int difficulty_level() const override { return difficulty; }
+  bool headless() const override;
+  bool playback_on() const override { return playback; }
+  int station_number() const override { return level; }
+  int unlocked_count() const override { return unlocked; }
+  bool preview_night() const override { return preview; }
+  const json& mission() const override { return selected; }
+  Trial* night_model() const override { return race.get(); }
+  bool ali_fighting() const override { return ali_active; }
+  bool daily_active() const override { return daily.active; }
+  int64_t daily_round() const override;
+  bool market_played() const override { return market.active; }
+  int market_grade() const override { return market.grade(); }
+  bool market_held() const override;
+  bool film_waiting() const override { return false; }
+  bool night_mods_taken() const override;
+  Rect visible_frame() const override { return frame; }
+  json& save_record() override { return *save_data; }
+  bool voice_sounding() const override { return speech->sounding(); }
+  bool audio_exists(const std::string& rel_path) const override;
+  std::shared_ptr<Stream> load_stream(const std::string& rel_path) override;
+  std::shared_ptr<Sample> load_sample(const std::string& rel_path) override;
 
  private:
   // quorvane.cpp

@@ -251,6 +251,7 @@ void Quorvane::leave_castle() {
 
 bool Quorvane::build_castle() {
   if (state != Screen::CASTLE || !town.build()) return false;
+  say("build", true);
   reload_map();
   select_level(level, false);
   persist();
@@ -281,6 +282,7 @@ void Quorvane::workbench() {
   load_paid = false;
   if (actor) actor->visible = false;
   shop.open(*this);
+  say(ali_selected() ? "day_2" : "day_1", true);
   cue("tap");
 }
 
@@ -340,6 +342,7 @@ void Quorvane::launch(int idx) {
   ready_time = 1.28;
   if (actor && partner) show_actor(0.017);
   cameo.begin(*this);
+  speech->night.opening(*this, *speech);
   cue("board_ready", -10);
 }
 
@@ -353,6 +356,7 @@ void Quorvane::finish() {
   feedback.clear();
   notice_time = hit_flash = small_flash = recovering = swat = 0;
   fly_sound = false;
+  score->end_fire();
   silence();
   if (daily.active) return daily.finish(*this, *race);
   gained = int(Plan::points(*race));
@@ -375,6 +379,7 @@ void Quorvane::finish() {
     if (debut && level == jint(daily_rules, "unlock", -1)) medal = "月背日测已开放";
     if (debut && level == jint(jget(daily_rules, "ali"), "unlock", -1)) medal = "阿栗出战 · 月球页换人";
   }
+  speech->night.complete(*this, *speech);
   persist();
   cue(gained > 0 ? "star_3" : "slam24", -9);
 }
