@@ -335,6 +335,8 @@ void Quorvane::show_actor(double g) {
   if (partner->visible) {
     partner->position = actor->position;
     partner->self_modulate = actor->self_modulate;
+    partner->pose(float(g), float(speed_smooth), float(face), float(m.energy / rage_max), m.boost > 0 ? 1.0f : 0.0f,
+                  float(w), float(shift));
   }
 }
 

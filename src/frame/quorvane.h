@@ -287,6 +287,9 @@ class Quorvane : public Deck,
   void attach_node(std::shared_ptr<Node> node) override { add_child(std::move(node)); }
   int market_language() const override { return locale_index(); }
 
+  // PartnerHost
+  TextureRef partner_texture(const std::string& key) override { return lookup(key); }
+
   // CameoHost
   Trial* cameo_model() override { return race.get(); }
   bool cameo_live() const override { return state == Screen::LIVE; }

@@ -7,6 +7,7 @@
 //   mods_truck     the snack-truck night with its cart and panel
 //   mods_blackout  the blackout night
 //   mods_rebel     the rebel night, its striker wearing the hat
+//   partner        the second runner on duty, mid-toss with her meter nearly full
 //   cameo_hush     a returning guest's mochi landing on the nearest monster
 //   cameo_drop     a returning inspector parachuting in with shields
 #include <algorithm>
@@ -150,6 +151,19 @@ ScenarioEntry mods_rebel("mods_rebel", {[](Quorvane& root) {
                                           }, 90);
                                         },
                                         2});
+
+ScenarioEntry partner("partner", {[](Quorvane& root) {
+                                    begin(root, 12);
+                                    root.ali_active = true;
+                                    play(root, [&] {
+                                      sway(root);
+                                      Trial& m = *root.race;
+                                      m.energy = 0.95 * m.rage_max();
+                                      double w = root.swat_span > 0 ? 1 - root.swat / root.swat_span : 1;
+                                      return m.t > 25 && m.enemies.size() >= 6 && w > 0.5 && w < 0.7;
+                                    }, 90);
+                                  },
+                                  1});
 
 // The day's market hands over its report with returnees, and the night arms the cameo.
 void cameo_scene(Quorvane& root, std::vector<Market::Ticket> guests, double after) {
