@@ -151,6 +151,14 @@ class Quorvane : public Deck,
   void set_lang(const std::string& code);
   // Writes the whole save, with the eight refreshed settings, through a temporary file.
   void persist() override;
+  // The save as persist writes it, after refreshing the settings and the town's record in it.
+  std::string save_text();
+  // What start-up takes from the save: the save's text when it holds a JSON object
+  // (false, with the save unchanged, otherwise); the player's settings; then the
+  // progress, the town, the support pick and the station in focus.
+  bool adopt_save(const std::optional<std::string>& text);
+  void apply_settings();
+  void apply_progress();
   std::string path_for_records() const;  // empty when there is no user folder
   // A save that could not be written, or an unreadable one that could not be set
   // aside, is told once on screen for SAVE_ALERT_TIME seconds of real time (and each
