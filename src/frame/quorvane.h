@@ -48,7 +48,6 @@ class Quorvane : public Deck,
                  public PrologueHost,
                  public DailyHost,
                  public HomeHost,
-                 public StoryHost,
                  public VoiceHost,
                  public OptionsHost,
                  public PartnerHost,
@@ -179,6 +178,8 @@ class Quorvane : public Deck,
   int locale_index() const override;
 
   void intro_begin(bool quick, bool web);
+  // The first tap, click, Space or Enter of a film waiting behind its gate starts it, with its music.
+  void start_film_sound();
   void finish_intro();
   void begin();
   void rescue_opening();
@@ -271,8 +272,18 @@ class Quorvane : public Deck,
   // The loot counters' host.
   int64_t town_level() const override { return town.lv; }
   void loot_cue(const std::string& key, double db, double pitch) override { cue(key, db, pitch); }
-  // The intro film's host.
-  void show_intro() override { state = Screen::INTRO; }
+  // The story scenes' host (quorvane.cpp): the film's state and globe, subtitles, the rigs.
+  void show_intro() override;
+  void film_music() override;
+  Vec2 first_station_angles() const override;
+  void aim_globe(Vec2 focus) override;
+  TextureRef globe_picture() override;
+  std::string line_words(const std::string& id) override;
+  std::string line_speaker(const std::string& id) override;
+  LunarSpark& hero() override { return *actor; }
+  Deck::MoonWalk& monster_rig() override { return rigs; }
+  TextureRef monster_sheet() override { return sheet_texture(); }
+  void overlay_child(std::shared_ptr<Node> node) override;
 
   int market_level() const override { return level; }
   bool market_preview() const override { return preview; }
@@ -376,7 +387,7 @@ class Quorvane : public Deck,
   bool market_played() const override { return market.active; }
   int market_grade() const override { return market.grade(); }
   bool market_held() const override;
-  bool film_waiting() const override { return false; }
+  bool film_waiting() const override { return state == Screen::INTRO && cg.waiting; }
   bool night_mods_taken() const override;
   Rect visible_frame() const override { return frame; }
   json& save_record() override { return *save_data; }
