@@ -79,10 +79,8 @@ std::string Album::check_config(const json& config) { return album_table().check
 
 void Album::configure(const json& config) { cfg = album_table().read(config); }
 
-void Album::read(HomeHost& h) {
-  json& save = h.home_save();
-  const json& rec = save.is_object() && save.contains("moon_life") && save["moon_life"].is_object() ? save["moon_life"]
-                                                                                                     : json::object();
+json Album::normalise(const json& saved) const {
+  const json& rec = saved.is_object() ? saved : json::object();
   size_t pals = cfg.friends.size();
   json hits = json::array();
   const json& old_hits = jget(rec, "hits");
@@ -104,7 +102,12 @@ void Album::read(HomeHost& h) {
   const json& old_decor = jget(rec, "decor");
   int64_t d = old_decor.is_number() ? to_int(old_decor, 0) : 0;
   if (d < 0 || size_t(d) >= cfg.decor.size() || cfg.decor[size_t(d)].need > int64_t(taken.size())) d = 0;
-  data = {{"hits", hits}, {"house", taken}, {"watch", w}, {"decor", d}};
+  return {{"hits", hits}, {"house", taken}, {"watch", w}, {"decor", d}};
+}
+
+void Album::read(HomeHost& h) {
+  json& save = h.home_save();
+  data = normalise(save.is_object() ? jget(save, "moon_life") : json());
   if (save.is_object()) save["moon_life"] = data;
 }
 

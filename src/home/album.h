@@ -70,6 +70,8 @@ class Album {
   CastleStreet* street = nullptr;  // set by the castle; skits reach into it
 
   bool active() const { return page != -1; }
+  // A clean record from a saved moon_life of any shape.
+  json normalise(const json& saved) const;
   void read(HomeHost& h);
   void collect(HomeHost& h, const std::map<int64_t, int64_t>& counts);
   void open(HomeHost& h);

@@ -1,10 +1,11 @@
 // Fuzzes the save: read as start-up reads it (only an object is taken), its
 // settings and progress keys through the same clamping readers, the town's stocks
-// loaded and written back, and the whole save written out again.
+// loaded and written back, the lounge's record normalised, and the whole save written out again.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "home/album.h"
 #include "home/town.h"
 #include "platform/json_util.h"
 
@@ -15,6 +16,15 @@ namespace {
 const Town& rules() {
   static const Town* t = new Town(read_json_file(std::string(QV_SOURCE_DIR) + "/data/config/town.json"));
   return *t;
+}
+
+const Album& lounge() {
+  static const Album* a = [] {
+    auto* out = new Album;
+    out->configure(read_json_file(std::string(QV_SOURCE_DIR) + "/data/config/album.json"));
+    return out;
+  }();
+  return *a;
 }
 
 }  // namespace
@@ -32,6 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Town town = rules();
   town.load_save(save, {0, 1, 2});
   town.save_to(save);
+  save["moon_life"] = lounge().normalise(jget(save, "moon_life"));
   save.dump();
   return 0;
 }
