@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "platform/files.h"
 #include "platform/renderer.h"
@@ -153,6 +154,11 @@ void BM_RecordAndSubmitBattlefield(benchmark::State& state) {
   state.counters["draw_calls"] = s.renderer.stats().draw_calls;
   state.counters["vertices"] = s.renderer.stats().vertices;
   state.counters["bytes_uploaded"] = double(s.renderer.stats().bytes_uploaded);
+  // Where the vertices come from, by kind of command.
+  static const char* const KINDS[] = {"line", "polyline", "arc",  "circle", "polygon", "mesh",
+                                      "rect", "region",   "box",  "text",   "outline"};
+  for (int k = 0; k < 11; ++k)
+    if (int n = s.renderer.stats().vertices_by_kind[k]) state.counters[std::string("v_") + KINDS[k]] = n;
 }
 BENCHMARK(BM_RecordAndSubmitBattlefield)->Unit(benchmark::kMillisecond);
 

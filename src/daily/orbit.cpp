@@ -124,10 +124,9 @@ const json& Orbit::config() { return shared().get(); }
 
 uint64_t Orbit::day_seed(int64_t day) { return uint64_t(day) * 2654435761ull + 40503ull; }
 
-int64_t Orbit::today() {
-  int64_t now = int64_t(std::time(nullptr)) + jint(config(), "zone");
-  return floor_div(now, 86400);
-}
+int64_t Orbit::day_at(int64_t unix_time, int64_t zone) { return floor_div(unix_time + zone, 86400); }
+
+int64_t Orbit::today() { return day_at(int64_t(std::time(nullptr)), jint(config(), "zone")); }
 
 json Orbit::task(int64_t day) {
   const json& schedule = jget(config(), "schedule");

@@ -40,6 +40,8 @@ class Orbit {
   // Fixed seeding of the day generator: a multiple of the day plus a constant.
   static uint64_t day_seed(int64_t day);
   static int64_t today();
+  // The day number of a Unix time in a zone `zone` seconds ahead of UTC.
+  static int64_t day_at(int64_t unix_time, int64_t zone);
   static json task(int64_t day);
   static std::shared_ptr<Trial> exercise(const json& base, const json& chart, int64_t day);
   static void tick(Trial& s);

@@ -75,6 +75,10 @@ void Hud::draw() {
   } else if (state == Screen::READY || state == Screen::LIVE || state == Screen::PAUSE || state == Screen::END) {
     shift_layers();
   }
+  // The voice subtitle comes last, on every screen but the market (its painter owns the whole screen),
+  // nor while the collection book is open over the castle.
+  if (state != Screen::MARKET && !(state == Screen::CASTLE && host->album.active()))
+    host->speech->caption(*host, *this);
   if (host->save_alert_time > 0) save_alert_strip();
 }
 
@@ -176,7 +180,7 @@ void Hud::world() {
   box(HOME_BASE, PANEL, 16, RIM, 2);
   icon(std::string("ship"), {HOME_BASE.x + 30, HOME_BASE.center().y}, 40);
   text(printf_text("城堡 Lv.%d", int(h.town.lv)), HOME_BASE.x + 97, HOME_BASE.center().y, 19, MILK);
-  if (h.daily.unlocked) {
+  if (h.daily.is_unlocked(*host)) {
     box(enter, Color::hex("5b2f9ef0"), 16, VIOLET, 2);
     float pulse = float(11 + 2 * std::sin(4 * clock));
     gem({enter.x + 24, enter.center().y}, pulse, GOLD, float(1.7 * clock));

@@ -179,3 +179,106 @@ void OvertimeUi::live(Hud& ui, const Trial& s) {
 }
 
 }  // namespace qv
+
+namespace qv {
+
+namespace {
+
+double window_start(const Overtime& ex) {
+  const json& w = jget(ex.night, "t");
+  if (!w.is_array() || w.empty() || !w[0].is_array() || w[0].empty()) return 0;
+  return to_num(w[0][0]);
+}
+
+// x positive-modulo y; 0 for anything not finite.
+double pmod(double x, double y) {
+  if (!std::isfinite(x) || !(y > 0)) return 0;
+  double r = std::fmod(x, y);
+  if (r < 0) r += y;
+  return r >= y ? 0 : r;
+}
+
+bool truck_showing(const Overtime& ex) { return ex.active && ex.kind == "truck" && !ex.paid; }
+
+}  // namespace
+
+float OvertimeUi::cart_x(const Overtime& ex, double t) {
+  const double tau = t - window_start(ex);
+  // A switch period of 0 is refused at load; a broken one here leaves the cart parked.
+  const double sw = jnum(ex.night, "switch", 0);
+  const float side = float(ex.cart_dir) * 0.68f;
+  if (!(sw > 0) || !(tau > sw)) return side;
+  const double u = pmod(tau, sw);
+  return side * float(-1 + 2 * Style::smoothstep(0, 0.6, u));
+}
+
+void OvertimeUi::field(Deck& h, const Trial& s) {
+  if (!s.extra) return;
+  const Overtime& ex = *s.extra;
+  const double power = ex.blackout(s.t);
+  if (power > 0) {
+    for (float side : {-1.0f, 1.0f}) {
+      float a = float(side == float(s.side()) ? power * 0.36 : power);
+      h.lane_rect(0, 2.8f * side, 0.04f, 1.21f, Color(0.007f, 0.025f, 0.11f, std::min(1.0f, a)));
+    }
+    float lane = float(s.lane);
+    h.glow(h.at(lane, 0.3f), 192, Color::hex("ffe19845"));
+    h.line(h.at(lane, 0.05f), h.at(lane, 0.93f), Color::hex("ffeb912c"), 8);
+  }
+  if (truck_showing(ex)) {
+    const double tau = s.t - window_start(ex);
+    cart(h, h.at(cart_x(ex, s.t), 0.275f), tau, ex.cart_dir == s.side());
+  }
+  if (ex.active && ex.kind == "rebel" && ex.hat >= 0) {
+    for (const WalkerPtr& e : s.enemies) {
+      if (!e || e->uid != ex.hat) continue;
+      if (std::isfinite(e->p.x) && std::isfinite(e->p.y)) {
+        Vec2 p = h.project({e->p.x, e->p.y}) - Vec2{0, 56 * Style::size_at(e->p.y)};
+        h.disk(p, 12, GOLD);
+        h.line(p + Vec2{-16, 6}, p + Vec2{16, 6}, INK, 9);
+        h.line(p + Vec2{-16, 6}, p + Vec2{16, 6}, GOLD, 5);
+      }
+      break;
+    }
+  }
+  for (const Overtime::Spark& k : ex.sparks) {
+    if (!(k.life > 0) || !std::isfinite(k.p.x) || !std::isfinite(k.p.y)) continue;
+    float f = std::clamp(float(k.age / k.life), 0.0f, 1.0f);
+    Color c = Color::hex(k.tint).with_alpha(1 - f);
+    Vec2 p = h.project({k.p.x, k.p.y}) - Vec2{0, 18};
+    float radius = std::max(10.0f, 425 * float(k.r) * Style::size_at(k.p.y)) * (0.25f + 0.75f * std::sqrt(f));
+    h.draw_arc(p, radius, 0.2f + 2 * f, 5.2f + 2 * f, 35, c, 4 - 2 * f, true);
+    for (int j = 0; j < 4; ++j) {
+      float a = 3 * f + j * float(M_PI / 2);
+      Vec2 d{std::cos(a), std::sin(a)};
+      h.line(p + d * (0.88f * radius), p + d * (radius + 14), c, 3);
+    }
+  }
+}
+
+void OvertimeUi::cart(Deck& h, Vec2 p, double t, bool lit) {
+  const Color c = lit ? ICE : GOLD;
+  const float ft = float(t);
+  h.shadow(p + Vec2{0, 24}, 69);
+  h.glow(p, 61, c.with_alpha(lit ? 0.3f : 0.16f));
+  for (float side : {-1.0f, 1.0f}) {
+    Vec2 w = p + Vec2{21 * side, 20};
+    h.disk(w, 11, INK);
+    h.disk(w, 6, c);
+    h.line(w, w + Vec2{std::cos(9 * ft), std::sin(9 * ft)} * 6, INK, 3);
+  }
+  const Vec2 b = p + Vec2{0, 2 * std::sin(12 * ft)};
+  h.box({b.x - 37, b.y - 15, 74, 36}, Color::rgb(0xce5a26), 11, INK, 3);
+  h.box({b.x - 28, b.y - 28, 56, 36}, Color::rgb(0xfff2c4), 9, INK, 3);
+  for (int k = 0; k < 6; ++k)
+    h.box({b.x - 36 + 12 * k, b.y - 34, 13, 14}, k % 2 ? Color::rgb(0xff634c) : MILK, 4);
+  for (float side : {-1.0f, 1.0f}) h.disk(b + Vec2{11 * side, -9}, 4, INK);
+  h.draw_arc(b - Vec2{0, 8}, 6, 0, float(M_PI), 13, INK, 2, true);
+  h.line(b + Vec2{-20, 13}, b + Vec2{20, 13}, c, 5);
+  for (int k = 0; k < 3; ++k) {
+    float f = float(pmod(1.46 * t + 0.33 * k, 1.0));
+    h.disk(b + Vec2{15 + 4 * std::sin(6 * f + k), -40 - 28 * f}, 3 + 4 * f, MILK.with_alpha(0.62f * (1 - f)));
+  }
+}
+
+}  // namespace qv

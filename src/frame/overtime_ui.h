@@ -1,5 +1,6 @@
-// The night-mod painter, overlay side: the offer board of mod cards, the chosen
+// The night-mod painter. Overlay side: the offer board of mod cards, the chosen
 // cards on the pause and results pages, and the live badges and snack-truck panel.
+// Battlefield side: each special night's visuals and the mod procs.
 // It holds no state and only reads the model and its `extra`.
 #pragma once
 #include <string>
@@ -33,6 +34,14 @@ class OvertimeUi {
   static void card_summary(Hud& ui, const Overtime* ex);
   // The badges of the chosen cards and the snack-truck panel.
   static void live(Hud& ui, const Trial& s);
+
+  // Battlefield side, on the root canvas: the blackout, the snack cart, the rebel's
+  // hat and the rings that mark mod procs; nothing without night mods.
+  static void field(Deck& h, const Trial& s);
+  // The snack cart at canvas point p; lit while the heroine fills its meter.
+  static void cart(Deck& h, Vec2 p, double t, bool lit);
+  // Where the cart stands across the span (lane x) at model time t of a truck night.
+  static float cart_x(const Overtime& ex, double t);
 };
 
 }  // namespace qv

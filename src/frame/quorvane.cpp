@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "daily/orbit.h"
+#include "frame/overtime_ui.h"
 #include "platform/audio.h"
 #include "platform/files.h"
 #include "platform/os.h"
@@ -56,6 +57,7 @@ std::optional<std::string> Quorvane::startup() {
 
   add_child(score);
   add_child(speech);
+  speech->load_table();
   muted = !jbool(sd, "sound", true);
   difficulty = int(jint(sd, "rank", 0, 0, 1));
   add_child(updater);
@@ -63,6 +65,9 @@ std::optional<std::string> Quorvane::startup() {
   music_gain = jnum(sd, "bgm", 1.0, 0.0, 1.0);
   fx_gain = jnum(sd, "effects_volume", 1.0, 0.0, 1.0);
   book = (*settings)["campaign"];
+  if (auto err = load_config("config/orbit.json", daily_rules)) return err;
+  if (std::string err = Daily::check_config(daily_rules); !err.empty()) return err;
+  daily_rules_loaded = true;
   daily.init(*this);
 
   if (auto err = load_config("config/moon_route.json", route)) return err;
@@ -257,9 +262,10 @@ void Quorvane::fixed_step(double g) {
   double draft_at = jnum(book, "draft_at", 1e18);
   while (bank_units_ >= UNITS_PER_STEP && race->result.empty()) {
     if (daily.active) {
-      daily.capture(*this);
-      daily.step(*this, STEP);
-      if (daily.flash > 0.711) cue(daily.success ? "glimmer" : "gasp", -10);
+      daily.capture(*race);
+      Orbit::tick(*race);
+      const json& task = jget(race->mission, "daily");
+      if (jnum(task, "flash") > 0.711) cue(jbool(task, "success") ? "glimmer" : "gasp", -10);
     } else {
       race->tick(STEP);
     }
@@ -373,6 +379,7 @@ void Quorvane::finish_intro() {
     (*save_data)["film_seen"] = true;
     persist();
   }
+  speech->reset();
   state = Screen::TITLE;
   actor->visible = true;
   actor->self_modulate = WHITE;
@@ -521,6 +528,11 @@ std::string Quorvane::path_for_records() const {
   if (os::platform_name() == "Windows" && !files::data_exists("../CMakeCache.txt"))
     return files::exe_dir() + "/营救进度.json";
   return files::user_path("rescue.json");
+}
+
+// The night mods' battlefield layer.
+void Quorvane::night_scene17() {
+  if (race) OvertimeUi::field(*this, *race);
 }
 
 void Quorvane::draw() {

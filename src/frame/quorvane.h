@@ -31,6 +31,7 @@
 #include "story/first_shift.h"
 #include "story/prologue.h"
 #include "story/soundtrack.h"
+#include "story/voice_host.h"
 #include "view/deck.h"
 #include "view/loot_view.h"
 #include "view/lunar_spark.h"
@@ -48,6 +49,7 @@ class Quorvane : public Deck,
                  public DailyHost,
                  public HomeHost,
                  public StoryHost,
+                 public VoiceHost,
                  public OptionsHost,
                  public PartnerHost {
  public:
@@ -141,13 +143,13 @@ class Quorvane : public Deck,
   // The per-frame callback with the real time since the last frame.
   void frame_tick(double dt);
   void draw() override;
-  void night_scene17() override {}
+  void night_scene17() override;
   void draw_drops() override { LootView::draw_field(*this, loot); }
   void show_actor(double g);
 
   void set_lang(const std::string& code);
   // Writes the whole save, with the eight refreshed settings, through a temporary file.
-  void persist();
+  void persist() override;
   std::string path_for_records() const;  // empty when there is no user folder
   // A save that could not be written, or an unreadable one that could not be set
   // aside, is told once on screen for SAVE_ALERT_TIME seconds of real time (and each
@@ -208,7 +210,7 @@ class Quorvane : public Deck,
   json daily_rules = json::object();
   bool daily_rules_loaded = false;
 
-  int record_level(int n) const;
+  int record_level(int n) const override;
   void reload_map();
   void select_level(int n, bool snap = true);
   bool locked() const;
@@ -225,7 +227,7 @@ class Quorvane : public Deck,
   void lobby();
   void home() override;
   void map_action();
-  void castle_view(const std::string& report = "");
+  void castle_view(const std::string& report = "") override;
   void leave_castle();
   bool build_castle();
   void base_view(const std::string& report = "");
@@ -266,6 +268,22 @@ class Quorvane : public Deck,
   int market_level() const override { return level; }
   bool market_preview() const override { return preview; }
   bool market_daily() const override { return daily.active; }
+
+  // --- What the daily asks of the root (quorvane_campaign.cpp) ---
+  // The castle's night look chosen with stamps (0..3), which the castle reads.
+  int moon_decor = 0;
+  const json& daily_config() const override { return daily_rules; }
+  const json& daily_chart() const override { return route; }
+  json& daily_save() override { return *save_data; }
+  int star_total() const override { return stars; }
+  void daily_launch(std::shared_ptr<Trial> model) override;
+  void daily_show() override;
+  void daily_restore(int level) override;
+  void set_flying_gift(int ribbon) override { flying_gift = ribbon; }
+  void set_moon_decor(int look) override { moon_decor = look; }
+  int moon_decor_look() const override { return moon_decor; }
+  bool open_page(const std::string& url) override;
+  void attach_node(std::shared_ptr<Node> node) override { add_child(std::move(node)); }
   int market_language() const override { return locale_index(); }
   bool market_ali() const override { return ali_selected(); }
   double market_helper_seconds() const override;
@@ -336,6 +354,40 @@ class Quorvane : public Deck,
   void emit(const std::string& type, Vec2 at, Color c, double r, double span, ParticleDest dest = {});
   // The unseeded generator of presentation and campaign seeds; never the model's.
   static Pcg32& fx_rng();
+
+  // --- What the voice channel, the night radio and the soundtrack read (quorvane_voice.cpp) ---
+  Screen screen_state() const override { return state; }
+  int banter_level() const override { return chatter; }
+  std::string voice_language() const override { return voice_lang; }
+  double voice_volume() const override { return voice_gain; }
+  double music_volume() const override { return music_gain; }
+  double fx_volume() const override { return fx_gain; }
+  bool muted_now() const override { return muted; }
+  bool subtitles_on() const override { return subtitles; }
+  int speed_index() const override { return night_rate; }
+  double game_speed() const override { return speed(); }
+  int difficulty_level() const override { return difficulty; }
+  bool headless() const override;
+  bool playback_on() const override { return playback; }
+  int station_number() const override { return level; }
+  int unlocked_count() const override { return unlocked; }
+  bool preview_night() const override { return preview; }
+  const json& mission() const override { return selected; }
+  Trial* night_model() const override { return race.get(); }
+  bool ali_fighting() const override { return ali_active; }
+  bool daily_active() const override { return daily.active; }
+  int64_t daily_round() const override;
+  bool market_played() const override { return market.active; }
+  int market_grade() const override { return market.grade(); }
+  bool market_held() const override;
+  bool film_waiting() const override { return false; }
+  bool night_mods_taken() const override;
+  Rect visible_frame() const override { return frame; }
+  json& save_record() override { return *save_data; }
+  bool voice_sounding() const override { return speech->sounding(); }
+  bool audio_exists(const std::string& rel_path) const override;
+  std::shared_ptr<Stream> load_stream(const std::string& rel_path) override;
+  std::shared_ptr<Sample> load_sample(const std::string& rel_path) override;
 
  private:
   // quorvane.cpp

@@ -4,6 +4,7 @@
 
 #include "frame/quorvane.h"
 #include "platform/files.h"
+#include "platform/os.h"
 #include "platform/json_util.h"
 #include "shift/overtime.h"
 #include "shift/trial.h"
@@ -282,6 +283,7 @@ void Quorvane::workbench() {
   load_paid = false;
   if (actor) actor->visible = false;
   shop.open(*this);
+  say(ali_selected() ? "day_2" : "day_1", true);
   cue("tap");
 }
 
@@ -341,6 +343,7 @@ void Quorvane::launch(int idx) {
   ready_time = 1.28;
   if (actor && partner) show_actor(0.017);
   cameo.start(*this);
+  speech->night.opening(*this, *speech);
   cue("board_ready", -10);
 }
 
@@ -354,8 +357,9 @@ void Quorvane::finish() {
   feedback.clear();
   notice_time = hit_flash = small_flash = recovering = swat = 0;
   fly_sound = false;
+  score->end_fire();
   silence();
-  if (daily.active) return;
+  if (daily.active) return daily.finish(*this, *race);
   gained = int(Plan::points(*race));
   bool debut = record_level(level) == 0;
   town.collect(loot.gold, loot.metal, gained > 0, debut, preview);
@@ -377,9 +381,39 @@ void Quorvane::finish() {
     if (debut && level == jint(daily_rules, "unlock", -1)) medal = "月背日测已开放";
     if (debut && level == jint(jget(daily_rules, "ali"), "unlock", -1)) medal = "阿栗出战 · 月球页换人";
   }
+  speech->night.complete(*this, *speech);
   persist();
   cue(gained > 0 ? "star_3" : "slam24", -9);
 }
+
+void Quorvane::daily_launch(std::shared_ptr<Trial> model) {
+  race = std::move(model);
+  stage = race->cfg;
+  selected = race->mission;
+  level = int(jint(race->mission, "level", level, 1, STATIONS));
+  preview = false;
+  LootLink::open(loot, *this);
+  launch(0);
+}
+
+void Quorvane::daily_show() {
+  state = Screen::DAILY;
+  if (actor) actor->visible = false;
+  control = -1;
+  sync_sound();
+}
+
+void Quorvane::daily_restore(int back_to) {
+  select_level(back_to);
+  if (actor) {
+    actor->self_modulate = WHITE;
+    actor->visible = false;
+  }
+  feedback.clear();
+  control = -1;
+}
+
+bool Quorvane::open_page(const std::string& url) { return os::open_url(url); }
 
 void Quorvane::settle_shift() {
   const json& shifts = jget(*settings, "shifts");
@@ -433,6 +467,8 @@ void Quorvane::take_module(int k) {
     shift = 1;
     return;
   }
+  // The daily's trace keeps the pick for the board's re-run.
+  if (daily.active) daily.trace["choice"] = k;
   if (!m.path_id.empty() && k == 0) {
     m.evolve();
     shift = 1;
@@ -450,6 +486,7 @@ void Quorvane::take_module(int k) {
 void Quorvane::cast() {
   if (!race) return;
   if (race->burst()) {
+    if (daily.active) daily.pending_burst = true;
     if (!daily.active && ali_active) discharge();
     return;
   }

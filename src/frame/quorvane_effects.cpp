@@ -81,7 +81,6 @@ void Quorvane::add_picture(const std::string& key, const std::string& rel_path) 
 }
 
 void Quorvane::say(const std::string& id, bool force) {
-  if (playback) speech->history.push_back(id);
   speech->say(*this, id, force);
 }
 
@@ -110,6 +109,7 @@ void Quorvane::cue(const std::string& key, double db, double pitch, double inter
 }
 
 void Quorvane::silence() {
+  speech->reset();
   for (auto& v : voices) v->stop();
   last_effect.clear();
   sync_sound();
@@ -262,6 +262,7 @@ void Quorvane::effects() {
         break;
       }
       case K::HIT: {
+        score->hit_fx(*this);
         double force = num_of(ev.data);
         if (force > 0.18) {
           cue("attack_beacon", -16, 0.9, 0.12);

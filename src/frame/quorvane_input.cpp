@@ -194,7 +194,7 @@ void Quorvane::press(Vec2 p, int finger) {
       control = -1;
       return;
     }
-    daily.press(*this, p);
+    daily.press(*this, p, true);
   } else if (s == Screen::DAILY) {
     daily.press(*this, p);
   } else if (s == Screen::CASTLE) {

@@ -34,7 +34,7 @@ void Quorvane::market_cue(const std::string& key, double db, double pitch, doubl
 }
 
 void Quorvane::market_say(const std::string& line) {
-  if (playback) speech->history.push_back(line);
+  speech->say(*this, line, false);
 }
 
 std::string Quorvane::market_path(int first, int second) const { return shop._path(first, second); }

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/frame_pacer.h"
 #include "platform/input_map.h"
 
 namespace qv {
@@ -73,15 +74,30 @@ void App::render(Node& root) {
   renderer_.render(root, w, h, Color(0, 0, 0, 1));
 }
 
-void App::step(Node& root, const Hooks& hooks, double dt) {
+void App::advance(Node& root, const Hooks& hooks, double dt) {
   pump(root, hooks);
   if (hooks.frame) hooks.frame(dt);
   root.process_tree(dt);
   if (audio_) audio_->update(dt);
   render(root);
-  // Hand the frame to the driver now: frames that are never swapped (the snapshot
-  // tool, the benchmarks) would otherwise pile up in its queue.
-  glFlush();
+}
+
+void App::step(Node& root, const Hooks& hooks, double dt) {
+  advance(root, hooks, dt);
+  // A frame that is never swapped must be waited for: nothing else holds the loop back,
+  // and a software driver queues every frame's work (and its memory) until it is done.
+  glFinish();
+}
+
+void App::keep_one_frame_queued() {
+  // A swap that does not wait (no vsync, an offscreen or software driver) would let
+  // frames queue up in the driver without bound: wait for the frame before this one.
+  if (inflight_) {
+    auto prev = static_cast<GLsync>(inflight_);
+    glClientWaitSync(prev, GL_SYNC_FLUSH_COMMANDS_BIT, 1'000'000'000);
+    glDeleteSync(prev);
+  }
+  inflight_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
 }
 
 double App::frame_period() const {
@@ -99,22 +115,20 @@ void App::run(Node& root, const Hooks& hooks) {
   double freq = double(SDL_GetPerformanceFrequency());
   // When the swap does not wait for the display (no vsync, an offscreen driver), the
   // loop sleeps out the rest of the display's frame instead of drawing flat out.
-  using Clock = std::chrono::steady_clock;
-  const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(frame_period()));
-  auto due = Clock::now();
+  using Clock = FramePacer::Clock;
+  FramePacer pacer(std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(frame_period())),
+                   Clock::now());
   while (!quit_ && !(hooks.wants_quit && hooks.wants_quit())) {
     uint64_t now = SDL_GetPerformanceCounter();
     double dt = double(now - last) / freq;
     last = now;
-    step(root, hooks, dt);
+    advance(root, hooks, dt);
     window_.swap();
-    due += period;
-    auto after = Clock::now();
-    if (due > after)
-      std::this_thread::sleep_until(due);
-    else if (after - due > period)
-      due = after;  // far behind (a slow frame, a vsynced swap): start counting again from now
+    keep_one_frame_queued();
+    if (auto until = pacer.after_frame(Clock::now())) std::this_thread::sleep_until(*until);
   }
+  if (inflight_) glDeleteSync(static_cast<GLsync>(inflight_));
+  inflight_ = nullptr;
 }
 
 Image App::capture() {

@@ -28,7 +28,8 @@ class App {
   const std::string& error() const { return error_; }
   // Runs until the window closes or the hooks ask to quit.
   void run(Node& root, const Hooks& hooks);
-  // One frame with a fixed dt, rendered; used by the snapshot tool.
+  // One frame with a fixed dt, rendered and finished (never swapped); used by the
+  // snapshot tool and the benchmarks.
   void step(Node& root, const Hooks& hooks, double dt);
   Image capture();
   // Seconds per frame of the window's display (1/60 when it does not say).
@@ -43,6 +44,11 @@ class App {
   void fit(const Hooks& hooks, int w, int h);
   int fitted_w_ = -1, fitted_h_ = -1;  // the size last handed to the size hook
   void render(Node& root);
+  // One frame: events, the frame hook, the tree's process, sound, drawing.
+  void advance(Node& root, const Hooks& hooks, double dt);
+  // Waits for the previous frame's fence and sets one after this frame.
+  void keep_one_frame_queued();
+  void* inflight_ = nullptr;  // the fence after the last swapped frame (a GLsync)
   Window window_;
   Renderer renderer_;
   std::unique_ptr<AudioDevice> audio_;

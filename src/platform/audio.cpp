@@ -204,6 +204,20 @@ std::shared_ptr<Stream> Stream::open(const std::string& path, std::string* error
   return s;
 }
 
+std::shared_ptr<Sample> Sample::blank(double seconds, int rate) {
+  auto s = std::make_shared<Sample>();
+  s->rate_ = rate > 0 ? rate : 44100;
+  s->pcm_.assign(size_t(std::max(1.0, seconds * s->rate_)), 0);
+  return s;
+}
+
+std::shared_ptr<Stream> Stream::blank(double seconds, int rate) {
+  auto s = std::make_shared<Stream>();
+  s->rate_ = rate > 0 ? rate : 44100;
+  s->frames_ = seconds > 0 ? int64_t(seconds * s->rate_) : 0;
+  return s;
+}
+
 // ---- AudioDevice ----
 
 AudioDevice::AudioDevice() {

@@ -26,6 +26,8 @@ class Sample {
   // WAV or Ogg Vorbis, told apart by content. nullptr (with the reason in error) for a
   // missing or broken file.
   static std::shared_ptr<Sample> load(const std::string& path, std::string* error = nullptr);
+  // `seconds` of silence, mono: for tests.
+  static std::shared_ptr<Sample> blank(double seconds, int rate = 44100);
   ~Sample();
 
   int channels() const { return channels_; }  // 1 or 2
@@ -48,6 +50,9 @@ class Sample {
 class Stream {
  public:
   static std::shared_ptr<Stream> open(const std::string& path, std::string* error = nullptr);
+  // A stream of `seconds` of silence with no data behind it: a player runs it on its clock
+  // alone. For tests, and for lengths known without decoding.
+  static std::shared_ptr<Stream> blank(double seconds, int rate = 44100);
 
   bool loop = false;
   double loop_offset = 0;  // seconds; where a loop starts again

@@ -745,7 +745,9 @@ void Renderer::render(Node& root, int w, int h, Color clear) {
     r.mod = it.mod;
     for (const DrawCmd& c : it.item->draw_list()) {
       r.m = it.xf * c.xf;
+      size_t before = r.verts.size();
       r.command(c);
+      stats_.vertices_by_kind[int(c.kind)] += int(r.verts.size() - before);
     }
     stats_.commands += int(it.item->draw_list().size());
   }

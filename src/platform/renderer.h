@@ -14,6 +14,7 @@ struct RenderStats {
   int vertices = 0;
   int commands = 0;
   int64_t bytes_uploaded = 0;  // vertex, index and texture bytes sent to GL this frame
+  int vertices_by_kind[11] = {};  // indexed by DrawKind: where a frame's vertices come from
 };
 
 class Renderer {

@@ -252,7 +252,7 @@ Image& Texture::edit_image() {
 }
 
 Image Texture::read_back() const {
-  if (!base_) return image_;
+  if (!base_) return image();  // decoded again if the pixels were let go after upload
   return base_->image().crop(int(region_.x), int(region_.y), int(region_.w), int(region_.h));
 }
 

@@ -6,6 +6,8 @@
 
 #include "platform/files.h"
 #include "shift/trial.h"
+#include "view/forge_fx.h"
+#include "view/ink_fx.h"
 
 namespace qv {
 
@@ -249,12 +251,14 @@ void Deck::battlefield() {
   night_scene17();
   arcs();
   projectiles();
-  // The gear-path field layers, impacts and boss effects are drawn here.
+  ForgeFx::fields(*this, *race);
+  ForgeFx::impacts(*this, *race);
+  ForgeFx::boss_fx(*this, *race);
   draw_drops();
   for (const PropPtr& b : race->props)
     if (b && !b->dead) crate(*b);
   warning_strip();
-  // The ink volley is drawn here.
+  InkFx::draw(*this, *race);
   avatars();
 }
 
@@ -508,7 +512,7 @@ void Deck::projectiles() {
     }
     if (primary) {
       --detailed;
-      // The gear path's ornament goes here once the forge paints it.
+      if (race->forge.active) ForgeFx::stamp(*this, *race, p, a, r);
       if (!reduced17) glow(p, 1.46f * r, tint.with_alpha(0.53f));
       whirl17(p, r, spin, tint, a.blast);
     } else if (child) {

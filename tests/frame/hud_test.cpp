@@ -404,7 +404,7 @@ TEST_F(HudTest, TheNightModBoardSummaryAndBadges) {
   ASSERT_TRUE(combo);
   EXPECT_EQ(combo->color, OvertimeUi::GOLD);
 
-  // The live badges give way to a quake warning.
+  // The live badges give way to a quake warning and to an ink volley, and come back after.
   auto badges = [&] {
     root->hud->redraw();
     int n = 0;
@@ -418,6 +418,11 @@ TEST_F(HudTest, TheNightModBoardSummaryAndBadges) {
   EXPECT_EQ(badges(), 2);
   h.race->danger = 1;
   EXPECT_EQ(badges(), 0);
+  h.race->danger = 0;
+  h.race->ink.targets = {0.5};
+  EXPECT_EQ(badges(), 0);
+  h.race->ink.targets.clear();
+  EXPECT_EQ(badges(), 2);
 }
 
 }  // namespace

@@ -259,16 +259,34 @@ TEST_F(InputTest, ResultsIgnoreEarlyPressesAndKeysActOnlyWhereTheyBelong) {
 }
 
 TEST_F(InputTest, ADailyRunsResultsBelongToTheDaily) {
-  enter(Screen::END);
-  root->daily.active = true;
-  root->back_action();
-  EXPECT_EQ(root->state, Screen::END);  // the daily's screen opens (its own state change)
-  root->press(UI::NEXT.center(), 0);
-  EXPECT_EQ(root->state, Screen::END);  // another daily run, never a campaign retry
-  root->key_press(Key::R);
-  EXPECT_EQ(root->state, Screen::END);
-  root->press(UI::BACK.center(), 0);
-  EXPECT_EQ(root->state, Screen::MAP);
+  Quorvane& h = *root;
+  auto daily_results = [&] {
+    h.daily.start(h, false);
+    ASSERT_EQ(h.state, Screen::READY);
+    h.state = Screen::LIVE;
+    h.finish();
+    h.results_clock = 0.4;
+    ASSERT_EQ(h.state, Screen::END);
+  };
+  daily_results();
+  h.back_action();
+  EXPECT_EQ(h.state, Screen::DAILY);  // the daily's own screen, the run left
+  EXPECT_FALSE(h.daily.active);
+
+  // NEXT and R start another daily run, never a campaign retry.
+  daily_results();
+  h.press(UI::NEXT.center(), 0);
+  EXPECT_EQ(h.state, Screen::READY);
+  EXPECT_TRUE(jget(h.race->mission, "daily").is_object());
+  daily_results();
+  h.key_press(Key::R);
+  EXPECT_EQ(h.state, Screen::READY);
+  EXPECT_TRUE(h.daily.active);
+
+  daily_results();
+  h.press(UI::BACK.center(), 0);
+  EXPECT_EQ(h.state, Screen::MAP);
+  EXPECT_FALSE(h.daily.active);
 }
 
 TEST_F(InputTest, OneFingerSteersWhileOthersCanStillPressTheButtons) {

@@ -1,0 +1,117 @@
+// The HTTP client against a scripted server on the loopback: replies, the size
+// cap with and without a length, the time-out, a closed port, refused schemes.
+#include <gtest/gtest.h>
+
+#include "loopback.h"
+#include "platform/http_client.h"
+
+namespace qv {
+namespace {
+
+using testing::Loopback;
+
+HttpReply fetch(HttpClient& client, HttpRequest req) {
+  HttpReply out;
+  bool called = false;
+  EXPECT_TRUE(client.start(req, [&](const HttpReply& r) {
+    out = r;
+    called = true;
+  }));
+  EXPECT_TRUE(testing::pump([&] { return client.busy(); }, [&] { client.poll(); }));
+  EXPECT_TRUE(called);
+  return out;
+}
+
+void routes(httplib::Server& s) {
+  s.Post("/echo", [](const httplib::Request& q, httplib::Response& r) {
+    r.status = q.get_header_value("Content-Type") == "application/json" ? 200 : 415;
+    r.set_content(q.body, "application/json");
+  });
+  s.Get("/fail", [](const httplib::Request&, httplib::Response& r) {
+    r.status = 500;
+    r.set_content("oops", "text/plain");
+  });
+  s.Get(R"(/size/(\d+))", [](const httplib::Request& q, httplib::Response& r) {
+    r.set_content(std::string(std::stoul(q.matches[1]), 'x'), "text/plain");
+  });
+  s.Get(R"(/chunked/(\d+))", [](const httplib::Request& q, httplib::Response& r) {
+    size_t total = std::stoul(q.matches[1]);
+    r.set_chunked_content_provider("text/plain", [total, sent = size_t(0)](size_t, httplib::DataSink& sink) mutable {
+      if (sent >= total) {
+        sink.done();
+        return true;
+      }
+      size_t n = std::min<size_t>(1000, total - sent);
+      sent += n;
+      return sink.write(std::string(n, 'y').data(), n);
+    });
+  });
+  s.Get("/slow", [](const httplib::Request&, httplib::Response& r) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    r.set_content("late", "text/plain");
+  });
+}
+
+TEST(HttpClient, PostsAndReadsTheReplyOnThePollingThread) {
+  Loopback server(routes);
+  HttpClient client;
+  HttpRequest req{server.base() + "/echo", "POST", {"Content-Type: application/json"}, R"({"a":1})", 5, 32768};
+  HttpReply r = fetch(client, req);
+  EXPECT_TRUE(r.ok);
+  EXPECT_EQ(r.status, 200);
+  EXPECT_EQ(r.body, R"({"a":1})");
+  EXPECT_FALSE(client.busy());
+
+  HttpReply bad = fetch(client, {server.base() + "/fail"});
+  EXPECT_TRUE(bad.ok);
+  EXPECT_EQ(bad.status, 500);
+}
+
+TEST(HttpClient, RefusesARepliesLongerThanTheCapWithOrWithoutALength) {
+  Loopback server(routes);
+  HttpClient client;
+  struct Case {
+    std::string path;
+    bool ok;
+  } cases[] = {{"/size/32768", true}, {"/size/32769", false}, {"/chunked/32768", true}, {"/chunked/32769", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    HttpReply r = fetch(client, {server.base() + c.path, "GET", {}, "", 5, 32768});
+    EXPECT_EQ(r.ok, c.ok) << r.error;
+    if (c.ok) EXPECT_EQ(r.body.size(), 32768u);
+    else EXPECT_TRUE(r.body.empty());
+  }
+}
+
+TEST(HttpClient, GivesUpAfterItsTimeOutAndOnAClosedPort) {
+  Loopback server(routes);
+  HttpClient client;
+  auto t0 = std::chrono::steady_clock::now();
+  HttpReply slow = fetch(client, {server.base() + "/slow", "GET", {}, "", 0.3, 32768});
+  double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  EXPECT_FALSE(slow.ok);
+  EXPECT_LT(took, 1.1);
+
+  HttpReply closed = fetch(client, {"http://127.0.0.1:" + std::to_string(testing::closed_port()) + "/x"});
+  EXPECT_FALSE(closed.ok);
+  EXPECT_FALSE(closed.error.empty());
+}
+
+TEST(HttpClient, StartsOneRequestAtATimeAndOnlyForTheWebsSchemes) {
+  Loopback server(routes);
+  HttpClient client;
+  int done = 0;
+  ASSERT_TRUE(client.start({server.base() + "/slow"}, [&](const HttpReply&) { ++done; }));
+  EXPECT_FALSE(client.start({server.base() + "/size/1"}, [&](const HttpReply&) { ++done; }));
+  client.cancel();
+  EXPECT_FALSE(client.busy());
+  for (const char* url : {"file:///etc/passwd", "ftp://127.0.0.1/", "gopher://x", "http://", "http:///x",
+                          "http://a b/", "javascript:alert(1)", ""})
+    EXPECT_FALSE(client.start({url}, [&](const HttpReply&) { ++done; })) << url;
+  EXPECT_TRUE(HttpClient::allowed_url("HTTPS://example.org/orbit"));
+  client.poll();
+  EXPECT_EQ(done, 0);
+}
+
+}  // namespace
+}  // namespace qv

@@ -1,0 +1,85 @@
+// Pictures from files are decoded when first needed and let go after upload.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <unistd.h>
+
+#include "gl_fixture.h"
+#include "platform/texture.h"
+
+namespace qv {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path temp_png(const char* name, const Image& img) {
+  fs::path path = fs::temp_directory_path() / (std::string("qv_lazy_") + std::to_string(getpid()) + "_" + name);
+  EXPECT_TRUE(img.save_png(path.string()));
+  return path;
+}
+
+Image checker(int w, int h) {
+  Image img(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) img.set_pixel(x, y, (x + y) % 2 ? Color(1, 0, 0, 1) : Color(0, 0, 1, 1));
+  return img;
+}
+
+TEST(LazyPicture, SizeComesFromTheHeaderAndPixelsOnFirstUse) {
+  Image img = checker(6, 4);
+  fs::path path = temp_png("header.png", img);
+  TextureRef t = Texture::load(path.string());
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->width(), 6);
+  EXPECT_EQ(t->height(), 4);
+  EXPECT_FALSE(t->has_pixels()) << "nothing is decoded before it is needed";
+  TextureRef cell = Texture::region(t, {1, 1, 2, 2});
+  EXPECT_EQ(cell->width(), 2);
+  EXPECT_FALSE(t->has_pixels()) << "a region needs no pixels either";
+  EXPECT_EQ(cell->read_back().rgba, img.crop(1, 1, 2, 2).rgba);
+  EXPECT_EQ(t->read_back().rgba, img.rgba);
+  fs::remove(path);
+}
+
+TEST(LazyPicture, AHeaderWithoutAPictureBecomesAnInvalidTexture) {
+  Image img = checker(8, 8);
+  fs::path path = temp_png("cut.png", img);
+  // Keep the header (and the size it gives) but cut the picture's data short.
+  fs::resize_file(path, 40);
+  TextureRef t = Texture::load(path.string());
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->width(), 8);
+  EXPECT_TRUE(t->image().empty());
+  EXPECT_FALSE(t->valid()) << "once the decode failed the texture shows nothing";
+  fs::remove(path);
+}
+
+class LazyUpload : public test::RenderTest {};
+
+TEST_F(LazyUpload, PixelsAreDroppedAfterUploadAndDecodedAgainWhenReadBack) {
+  Image img = checker(4, 4);
+  fs::path path = temp_png("upload.png", img);
+  TextureRef file = Texture::load(path.string(), false);
+  TextureRef made = Texture::from_image(checker(4, 4), false);
+  ASSERT_TRUE(file && made);
+  Image shot = frame([&](test::Painter& p) {
+    p.draw_texture_rect(file, {0, 0, 4, 4});
+    p.draw_texture_rect(made, {8, 0, 4, 4});
+  });
+  EXPECT_EQ(shot.at(1, 1)[2], 255) << "the file's picture was drawn";
+  EXPECT_FALSE(file->has_pixels()) << "a picture from a file lets its pixels go once uploaded";
+  EXPECT_TRUE(made->has_pixels()) << "a picture made from pixels keeps them";
+  EXPECT_EQ(file->read_back().rgba, img.rgba);
+  // Editing keeps the pixels from then on, and the edit reaches the screen.
+  file->edit_image().set_pixel(1, 1, Color(0, 1, 0, 1));
+  shot = frame([&](test::Painter& p) { p.draw_texture_rect(file, {0, 0, 4, 4}); });
+  EXPECT_TRUE(file->has_pixels());
+  EXPECT_EQ(shot.at(1, 1)[1], 255);
+  fs::remove(path);
+}
+
+}  // namespace
+}  // namespace qv
