@@ -484,13 +484,13 @@ void Album::perform(Style& c, HomeHost& h) const {
   std::string said = home_text::pick(home_text::at(s->lines, beat), lang);
   Style::TextFit f = c.fit_text(said, 270, 254, 20, 0);
   float w = std::min(414.0f, f.width * f.squeeze + 33);
-  float cx = std::clamp(speaker.x, 70 + w / 2, 522 - w / 2);
+  float cx = std::clamp(speaker.x, 102 + w / 2, 522 - w / 2);  // the portrait sits left of the box
   float cy = float(254 + 3 * std::sin(3 * age));
   Rect r{cx - w / 2, cy - 25, w, 50};
   Color edge = guest_speaks ? Style::CYAN : Style::GOLD;
   c.box(r, Color::hex("0b1d44f2"), 18, edge, 2);
   fitted(c, said, r.center().x, r.center().y, 20, w - 22, Style::MILK);
-  Vec2 face{r.x - 2, cy};
+  Vec2 face{r.x - 32, cy};
   c.disk(face, 30, DEEP);
   c.draw_arc(face, 30, 0, float(2 * M_PI), 28, edge, 2, true);
   if (guest_speaks)

@@ -20,7 +20,7 @@ double frac(double x) { return x - std::floor(x); }
 double sstep(double a, double b, double x) { return Style::smoothstep(a, b, x); }
 
 // The sky sheet's bands (pixels of art/lunar_field.png, 1760 x 1320).
-constexpr Rect STARS{0, 0, 1760, 470};
+constexpr Rect STARS{0, 0, 1300, 470};  // left of the sheet's own planet
 constexpr Rect HORIZON_L{0, 420, 968, 180};
 constexpr Rect HORIZON_R{968, 420, 792, 180};
 constexpr Rect GROUND{0, 560, 1760, 300};
