@@ -67,7 +67,6 @@ def ground(x0, x1, top, bottom):
 def city():
     s = []
     # Sky glow behind the skyline (kept faint so the sky sheet shows through).
-    s.append('<rect x="0" y="0" width="1080" height="848" fill="url(#citysky)"/>')
     # The fifth building's tower, behind the right block.
     s.append(poly([(770, 560), (770, 204), (792, 164), (810, 90), (828, 164), (850, 204), (850, 560)], "#6b7fb8"))
     s.append(rect(784, 230, 52, 20, "#3edaf4", 6, 3))
@@ -110,7 +109,7 @@ def city():
     for x in (160, 470, 680, 1000):
         s.append(f'<line x1="{x}" y1="780" x2="{x}" y2="720" stroke="{INK}" stroke-width="6"/>')
         s.append(circle(x, 714, 9, "#ffdb61", 3))
-    s.append(ground(0, 1080, 770, 848))
+    s.append(ground(10, 1070, 770, 840))
     return "".join(s)
 
 
@@ -133,7 +132,7 @@ def pod():
 
 def camp():
     s = []
-    s.append(ground(430, 1080, 1226, 1290))
+    s.append(ground(436, 1070, 1226, 1286))
     # Second building: the tow garage with a crane.
     s.append(rect(566, 1040, 128, 190, "#7aa0d8", 8))
     s.append(poly([(566, 1040), (600, 990), (662, 990), (694, 1040)], "#5a7cc0"))
@@ -169,8 +168,8 @@ def ship():
 
 
 def sky_band():
-    return ('<rect x="0" y="1420" width="1080" height="180" fill="url(#band)"/>'
-            + "".join(f'<circle cx="{(i * 173) % 1080}" cy="{1440 + (i * 61) % 140}" r="{1.5 + (i % 3)}" fill="#fff5d9" opacity="0.8"/>'
+    return ('<rect x="6" y="1424" width="1068" height="170" rx="10" fill="url(#band)"/>'
+            + "".join(f'<circle cx="{12 + (i * 173) % 1050}" cy="{1440 + (i * 61) % 140}" r="{1.5 + (i % 3)}" fill="#fff5d9" opacity="0.8"/>'
                       for i in range(40)))
 
 
