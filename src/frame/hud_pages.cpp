@@ -105,13 +105,13 @@ void Hud::archive() {
       pen(int(to_int(item(ep, 2), 0, 0, 8)), icon_at, {50, 50});
     std::string title = to_str(item(ep, 0));
     if (done && who >= 0) {
-      text(printf_text("%02d  ", num) + title, 70, r.y + 19, 18, c, 0, -1);
+      text(printf_text("%02d  ", num) + title, 96, r.y + 19, 18, c, 0, -1);
       bool home = false;
       for (const json& m : h.members) home = home || to_int(m) == who;
       std::string line = home ? to_str(item(item(crew, who), 2)) : "已获救 · 在救援船等房间";
-      text(line, 70, r.y + 43, 15, MILK, 0, -1);
+      text(line, 96, r.y + 43, 15, MILK, 0, -1);
     } else {
-      text(printf_text("%02d  ", num) + title, 70, r.center().y, 19, c, 0, -1);
+      text(printf_text("%02d  ", num) + title, 96, r.center().y, 19, c, 0, -1);
     }
     Vec2 right{r.right() - 62, r.center().y};
     if (done)

@@ -251,7 +251,7 @@ void Habitat::draw_supports(Style& c, HomeHost& h) const {
       c.box({r.center().x - 12, r.y + 30, 24, 20}, Color::hex("6f7f98"), 4);
       c.draw_arc({r.center().x, r.y + 30}, 8, float(-M_PI), 0, 10, Color::hex("6f7f98"), 3, true);
       fitted(c, home_text::pick(s.name, h.home_lang()), r.center().x, r.y + 72, 18, r.w - 12, PALE);
-      fitted(c, Lang::localize(home_text::crew_name(h, i - 1)) + Lang::localize("入住解锁"), r.center().x, r.y + 100, 15,
+      fitted(c, home_text::crew_name(h, i - 1) + "入住解锁", r.center().x, r.y + 100, 15,
              r.w - 12, PALE);
       continue;
     }
