@@ -54,3 +54,8 @@ add_custom_command(OUTPUT ${qv_impact_outputs}
   DEPENDS qv-sfx ${qv_impact_recipes} COMMENT "Baking the impact sounds" VERBATIM)
 
 add_custom_target(voices DEPENDS ${qv_voice_stamp} ${qv_music_stamp} ${qv_impact_outputs})
+
+# The radio's schedule over a scripted night, for review (reads the baked lines).
+add_executable(qv-radio-schedule ${CMAKE_SOURCE_DIR}/tools/radio/radio_schedule.cpp)
+target_link_libraries(qv-radio-schedule PRIVATE qv_story)
+add_dependencies(qv-radio-schedule voices)
