@@ -59,3 +59,9 @@ add_custom_target(voices DEPENDS ${qv_voice_stamp} ${qv_music_stamp} ${qv_impact
 add_executable(qv-radio-schedule ${CMAKE_SOURCE_DIR}/tools/radio/radio_schedule.cpp)
 target_link_libraries(qv-radio-schedule PRIVATE qv_story)
 add_dependencies(qv-radio-schedule voices)
+
+# The sound of a played night: peak memory with music, voices and impacts, and the
+# audio update's time per frame (bench/bench_voice.cpp).
+add_executable(bench_voice ${CMAKE_SOURCE_DIR}/bench/bench_voice.cpp)
+target_link_libraries(bench_voice PRIVATE qv_game)
+add_dependencies(bench_voice data)
