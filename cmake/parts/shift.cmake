@@ -41,6 +41,8 @@ foreach(level O0 O2)
   target_compile_options(golden_shift_${level} PRIVATE -${level})
   add_test(NAME golden_shift_${level} COMMAND golden_shift_${level} ${QV_ROOT}/tests/fixtures/golden)
 endforeach()
+# The unoptimised one also runs the step's invariant checks: they read, never change.
+target_compile_definitions(golden_shift_O0 PRIVATE QV_ASSERTS=1)
 
 # A verifier built the way it must not be, fusing multiply-adds: its start-up
 # check must refuse to run. Needs a CPU with FMA to have something to fuse.

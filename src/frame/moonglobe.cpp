@@ -29,56 +29,95 @@ double wrap_angle(double a) {
 // ---- Shaders (the light is fixed to the camera, so it does not turn with the moon)
 
 // The ground: anchors in the texture coordinates darken and tint the ground under every
-// station that faces the viewer, with a shadow cast away from the light.
+// station that faces the viewer, with a shadow cast away from the light. Both the
+// ground's colour and the shadows are worked out per pixel: the crust picture is
+// sampled where the pixel lies on the moon, and the vertex shader passes only what
+// varies linearly across a triangle (the point, its station's anchor, the class
+// colour), so the crater rims and the rings under the markers stay round however
+// large the globe is drawn. The vertex colours serve when the picture is missing.
 const char* CRUST_VERTEX = R"(
-const vec3 LIGHT = normalize(vec3(-0.52, 0.75, 0.52));
 out vec3 v_normal;
 out vec3 v_eye;
 out vec4 v_color;
-out float v_shade;
-out vec3 v_spill;
+out vec3 v_ground;  // the point in the moon's own frame: where the crust picture is read
+out vec3 v_point;   // the point turned with the moon
+out vec3 v_anchor;  // its station's surface point turned with the moon, 0 where it has none
+out float v_near;   // 1 where the vertex has a station, 0 where not
+out vec3 v_tint;    // the station's class colour
 void main() {
   vec4 p = u_view * u_model * vec4(a_position, 1.0);
   v_normal = u_normal_matrix * a_normal;
   v_eye = -p.xyz;
   v_color = a_color;
+  v_ground = a_position;
+  v_point = u_normal_matrix * a_position;
   vec3 anchor = vec3(a_uv, a_uv2.x);
-  v_shade = 1.0;
-  v_spill = vec3(0.0);
-  if (length(anchor) >= 0.8) {
-    vec3 a = normalize(u_normal_matrix * anchor);
-    vec3 off = u_normal_matrix * (a_position - anchor);
-    vec3 t = off - a * dot(off, a);
-    float mask = smoothstep(0.48, 0.72, a.z);
-    float contact = 1.0 - smoothstep(0.112, 0.157, length(t));
-    float thrown = 1.0 - smoothstep(0.101, 0.155, length(t + 0.088 * (LIGHT - a * dot(LIGHT, a))));
-    v_shade = 1.0 - mask * max(0.53 * thrown, 0.42 * contact);
-    float code = a_uv2.y;
-    vec3 tint = code > 2.5 ? vec3(1.0, 0.05, 0.09) * 0.69
-              : code > 1.5 ? vec3(0.82, 0.38, 1.0) * 0.20
-                           : vec3(0.18, 0.85, 1.0) * 0.20;
-    v_spill = (1.0 - smoothstep(0.101, 0.197, length(t))) * mask * tint;
-  }
+  bool has = length(anchor) >= 0.8;
+  v_anchor = has ? u_normal_matrix * anchor : vec3(0.0);
+  v_near = has ? 1.0 : 0.0;
+  float code = a_uv2.y;
+  v_tint = !has ? vec3(0.0)
+         : code > 2.5 ? vec3(1.0, 0.05, 0.09) * 0.69
+         : code > 1.5 ? vec3(0.82, 0.38, 1.0) * 0.20
+                      : vec3(0.18, 0.85, 1.0) * 0.20;
   gl_Position = u_projection * p;
 }
 )";
 
 const char* CRUST_FRAGMENT = R"(
 const vec3 LIGHT = normalize(vec3(-0.52, 0.75, 0.52));
+const float PI = 3.14159265;
+uniform sampler2D u_picture;
 in vec3 v_normal;
 in vec3 v_eye;
 in vec4 v_color;
-in float v_shade;
-in vec3 v_spill;
+in vec3 v_ground;
+in vec3 v_point;
+in vec3 v_anchor;
+in float v_near;
+in vec3 v_tint;
+
+// The crust picture's colour at this point (longitude across, latitude down).
+vec3 ground() {
+#ifdef GROUND_PICTURE
+  vec3 g = normalize(v_ground);
+  float u = atan(g.x, g.z) / (2.0 * PI) + 0.5;
+  float v = 0.5 - asin(clamp(g.y, -1.0, 1.0)) / PI;
+  // u jumps from 1 to 0 behind the moon, and u shifted by a half turn (w) jumps
+  // in front; the picture repeats across, so u is read with whichever of the two
+  // changes less toward the neighbouring pixel, which keeps the mip level right.
+  float w = fract(u + 0.5);
+  float ux = dFdx(u), uy = dFdy(u), wx = dFdx(w), wy = dFdy(w);
+  vec2 gx = vec2(abs(wx) < abs(ux) ? wx : ux, dFdx(v));
+  vec2 gy = vec2(abs(wy) < abs(uy) ? wy : uy, dFdy(v));
+  return textureGrad(u_picture, vec2(u, v), gx, gy).rgb;
+#else
+  return v_color.rgb;
+#endif
+}
+
 void main() {
+  float shade = 1.0;
+  vec3 spill = vec3(0.0);
+  if (v_near > 0.0 && dot(v_anchor, v_anchor) > 1e-8) {
+    vec3 a = normalize(v_anchor);
+    vec3 off = v_point - a;
+    vec3 t = off - a * dot(off, a);
+    float mask = smoothstep(0.48, 0.72, a.z) * v_near;
+    float contact = 1.0 - smoothstep(0.112, 0.157, length(t));
+    float thrown = 1.0 - smoothstep(0.101, 0.155, length(t + 0.088 * (LIGHT - a * dot(LIGHT, a))));
+    shade = 1.0 - mask * max(0.53 * thrown, 0.42 * contact);
+    spill = (1.0 - smoothstep(0.101, 0.197, length(t))) * mask * v_tint;
+  }
+  vec3 col = ground();
   vec3 n = normalize(v_normal);
   vec3 v = normalize(v_eye);
   float key = smoothstep(-0.34, 0.87, dot(n, LIGHT));
   float rim = pow(clamp(1.0 - dot(n, v), 0.0, 1.0), 3.5);
-  vec3 c = v_color.rgb * mix(vec3(0.4, 0.47, 0.65), vec3(1.09, 1.09, 1.11), key);
-  c = c * v_shade + v_spill + vec3(0.075, 0.14, 0.225) * rim;
-  float lamp = smoothstep(0.91, 0.99, v_color.r) * smoothstep(0.67, 0.9, v_color.g);
-  c = mix(c, v_color.rgb * 1.22, lamp);
+  vec3 c = col * mix(vec3(0.4, 0.47, 0.65), vec3(1.09, 1.09, 1.11), key);
+  c = c * shade + spill + vec3(0.075, 0.14, 0.225) * rim;
+  float lamp = smoothstep(0.91, 0.99, col.r) * smoothstep(0.67, 0.9, col.g);
+  c = mix(c, col * 1.22, lamp);
   o_color = vec4(clamp(c, 0.0, 1.0), 1.0);
 }
 )";
@@ -148,6 +187,14 @@ void MoonGlobe::configure(const json& route, int index) {
   cam.far = 7.0f;
 
   crust_mat_ = material(CRUST_FRAGMENT, {}, CRUST_VERTEX);
+  std::string crust = files::data_path("art/moon_crust.png");
+  int w = 0, h = 0;
+  if (Image::read_size(crust, w, h)) {
+    crust_mat_->fragment = std::string("#define GROUND_PICTURE\n") + CRUST_FRAGMENT;
+    crust_mat_->picture = crust;
+  } else {
+    os::log_warning("globe: " + crust + " is not a picture; the ground keeps its vertex colours");
+  }
   crust_ = view_.add_instance(load_mesh(view_, "crust"), crust_mat_);
 
   light_ = material(INK_FRAGMENT, Color::hex("f2fbff"));

@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 
+#include "platform/assert.h"
 #include "platform/render_gl.h"
 #include "platform/render_text.h"
 
@@ -256,7 +257,9 @@ struct Renderer::Impl {
     verts.push_back({q.x, q.y, uv.x, uv.y, c.r, c.g, c.b, c.a, cut_lo, cut_hi, slot, mode, {}});
     return uint32_t(verts.size() - 1);
   }
+  // Every index names a vertex this frame has already written.
   void tri(uint32_t a, uint32_t b, uint32_t c) {
+    QV_ASSERT(a < verts.size() && b < verts.size() && c < verts.size());
     idx.push_back(a);
     idx.push_back(b);
     idx.push_back(c);
@@ -628,6 +631,7 @@ struct Renderer::Impl {
     for (size_t k = 0; k < batches.size(); ++k) {
       const Batch& b = batches[k];
       uint32_t end = k + 1 < batches.size() ? batches[k + 1].first : uint32_t(idx.size());
+      QV_ASSERT(b.first <= end && end <= idx.size());
       if (end == b.first) continue;
       for (int i = 0; i < b.slots; ++i) {
         if (bound[i] == b.tex[i]->gl_id) continue;

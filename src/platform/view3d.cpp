@@ -193,7 +193,7 @@ struct View3D::Impl {
   };
   struct Program {
     GLuint id = 0;
-    GLint model = -1, view = -1, projection = -1, normal = -1, tint = -1;
+    GLint model = -1, view = -1, projection = -1, normal = -1, tint = -1, picture = -1;
   };
 
   int size;
@@ -208,6 +208,7 @@ struct View3D::Impl {
   void* context = nullptr;
   GLuint fbo_ms = 0, color_ms = 0, depth_ms = 0, fbo_out = 0, tex = 0;
   std::map<std::string, Program> programs;
+  std::map<std::string, GLuint> pictures;  // by file; 0 for one that did not decode
 
   explicit Impl(int s) : size(std::max(1, s)) {}
 
@@ -225,6 +226,8 @@ struct View3D::Impl {
     }
     for (auto& [key, p] : programs) glDeleteProgram(p.id);
     programs.clear();
+    for (auto& [path, id] : pictures) glDeleteTextures(1, &id);
+    pictures.clear();
     glDeleteFramebuffers(1, &fbo_ms);
     glDeleteFramebuffers(1, &fbo_out);
     glDeleteRenderbuffers(1, &color_ms);
@@ -242,6 +245,7 @@ struct View3D::Impl {
     if (context != now) {  // the old names died with their context
       for (Mesh& m : meshes) m.vao = m.vbo = m.ibo = 0;
       programs.clear();
+      pictures.clear();
       fbo_ms = fbo_out = color_ms = depth_ms = tex = 0;
     }
     context = now;
@@ -311,6 +315,30 @@ struct View3D::Impl {
     glBindVertexArray(0);
   }
 
+  // The GL texture of a material's picture, decoded and uploaded on first use.
+  GLuint picture_texture(const std::string& path) {
+    auto it = pictures.find(path);
+    if (it != pictures.end()) return it->second;
+    std::string error;
+    Image img = Image::load(path, &error);
+    GLuint id = 0;
+    if (img.empty()) {
+      std::fprintf(stderr, "view3d: %s\n", error.empty() ? ("cannot read " + path).c_str() : error.c_str());
+    } else {
+      glGenTextures(1, &id);
+      glActiveTexture(GL_TEXTURE0);
+      glBindTexture(GL_TEXTURE_2D, id);
+      glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
+      glGenerateMipmap(GL_TEXTURE_2D);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+    return pictures[path] = id;
+  }
+
   const Program& program(const Material3D& mat) {
     std::string vs = std::string(VERTEX_HEAD) + (mat.vertex.empty() ? DEFAULT_VERTEX : mat.vertex);
     std::string fs = std::string(FRAGMENT_HEAD) + (mat.vertex.empty() ? DEFAULT_INPUTS : "") + mat.fragment;
@@ -325,6 +353,7 @@ struct View3D::Impl {
       p.projection = glGetUniformLocation(p.id, "u_projection");
       p.normal = glGetUniformLocation(p.id, "u_normal_matrix");
       p.tint = glGetUniformLocation(p.id, "u_tint");
+      p.picture = glGetUniformLocation(p.id, "u_picture");
     }
     return programs[key] = p;  // a failed program stays 0, so its instances are skipped
   }
@@ -350,6 +379,12 @@ struct View3D::Impl {
     glUniformMatrix3fv(p.normal, 1, GL_FALSE, normal);
     const Color& t = in.material->tint;
     glUniform4f(p.tint, t.r, t.g, t.b, t.a);
+    if (!in.material->picture.empty() && p.picture >= 0) {
+      GLuint id = picture_texture(in.material->picture);
+      glActiveTexture(GL_TEXTURE0);
+      glBindTexture(GL_TEXTURE_2D, id);
+      glUniform1i(p.picture, 0);
+    }
     glBindVertexArray(m.vao);
     glDrawElements(GL_TRIANGLES, GLsizei(m.data.indices.size()), GL_UNSIGNED_INT, nullptr);
   }

@@ -89,6 +89,10 @@ struct Material3D {
   Blend blend = Blend::Opaque;
   bool cull_back = true;  // false draws both faces
   Color tint;
+  // A picture file sampled by the fragment shader as `uniform sampler2D u_picture`
+  // (repeating across, clamped top to bottom, mipmapped); empty for none. It is
+  // decoded when first drawn and its pixels are let go once on the GPU.
+  std::string picture;
 };
 using Material3DRef = std::shared_ptr<Material3D>;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/assert.h"
 #include "platform/det_math.h"
 #include "platform/json_util.h"
 #include "platform/rule_table.h"
@@ -281,6 +282,27 @@ void Trial::setup(const json& config, int64_t mode, int64_t challenge, const std
 
 // --- the step ------------------------------------------------------------------
 
+namespace {
+
+// What every step leaves true whatever the rules say: the timers that count
+// down are held at zero, and every point on the field is a finite number (the
+// rule tables bound every value that moves one). Shields and walkers' health
+// are left out: both go below zero on purpose when the night or a walker ends.
+void check_step(const Trial& m) {
+#if QV_ASSERTS
+  QV_ASSERT(std::isfinite(m.lane) && std::isfinite(m.t));
+  QV_ASSERT(m.boost >= 0.0 && m.invincible >= 0.0);
+  for (const WalkerPtr& w : m.enemies) {
+    QV_ASSERT(std::isfinite(w->p.x) && std::isfinite(w->p.y));
+    QV_ASSERT(w->flash >= 0.0 && w->stagger >= 0.0 && w->frost >= 0.0);
+  }
+  for (const PropPtr& p : m.props) QV_ASSERT(std::isfinite(p->p.x) && std::isfinite(p->p.y) && p->flash >= 0.0);
+  for (const HammerPtr& h : m.shots) QV_ASSERT(std::isfinite(h->p.x) && std::isfinite(h->p.y));
+#endif
+}
+
+}  // namespace
+
 void Trial::tick(double dt) {
   if (!result.empty()) return;
   tick_no += 1;
@@ -320,6 +342,7 @@ void Trial::tick(double dt) {
     if (result == "win" && goal_ >= 0 && !saved) result = "lost";
     if (result == "win") points += 125 * hp;
   }
+  check_step(*this);
 }
 
 // --- waves, rows and props -------------------------------------------------------

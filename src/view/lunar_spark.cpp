@@ -1,6 +1,7 @@
 #include "view/lunar_spark.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "platform/files.h"
@@ -562,10 +563,22 @@ void LunarSpark::CatchInk::paint(CanvasItem& c) const {
     Vec2 centre = palm + Vec2{-135, 53};
     float e = 0.51f - 1.69f * progress;
     // Added light: the wide gold bands brighten what lies under them instead of
-    // darkening the night sky to an olive band.
+    // darkening the night sky to an olive band. Each fades out over the back half
+    // of its length, so where a lone band runs on past the bright arc the sky
+    // shows through it rather than a flat grey strip (gold added to navy is grey).
     c.draw_set_material(Material::Additive);
-    for (int j = 0; j < 3; ++j)
-      c.draw_arc(centre, r, e, e + 1.64f - 0.31f * j, 32, tone.with_alpha(0.34f * release), 47 - 11.0f * j, true);
+    constexpr int SEGMENTS = 32;
+    std::array<Vec2, SEGMENTS + 1> arc;
+    std::array<Color, SEGMENTS + 1> fade;
+    for (int j = 0; j < 3; ++j) {
+      float length = 1.64f - 0.31f * j;
+      for (int i = 0; i <= SEGMENTS; ++i) {
+        float s = float(i) / SEGMENTS;
+        arc[size_t(i)] = centre + dir(e + length * s) * r;
+        fade[size_t(i)] = tone.with_alpha(0.34f * release * (1 - curve(0.45f, 1, s)));
+      }
+      c.draw_polyline_colors(arc, fade, 47 - 11.0f * j, true);
+    }
     c.draw_set_material(Material::Normal);
     c.draw_arc(centre, r - 27, e, e + 1.38f, 32, Color::rgb(0xfff5bc, 0.92f * release), 11, true);
     Vec2 tip = centre + dir(e) * r;

@@ -2,7 +2,11 @@
 // depth, and additive colour that survives premultiplied compositing.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <string>
+
+#include <unistd.h>
 
 #include "platform/files.h"
 #include "platform/renderer.h"
@@ -138,6 +142,35 @@ TEST_F(View3DTest, RendersOnlyWhenRequested) {
   render();
   EXPECT_EQ(view.renders(), 2);
   EXPECT_FALSE(view.render_pending());
+}
+
+// A material's picture is read per pixel: a square whose four vertices are all
+// white shows both halves of a red and blue picture, and its uvs tile it.
+TEST_F(View3DTest, SamplesAMaterialsPicturePerPixel) {
+  Image halves(8, 8);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) halves.set_pixel(x, y, x < 4 ? Color(1, 0, 0) : Color(0, 0, 1));
+  std::string file = ::testing::TempDir() + "/qv_halves_" + std::to_string(getpid()) + ".png";
+  ASSERT_TRUE(halves.save_png(file));
+  MeshData m = square(0, {1, 1, 1});
+  m.uv = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+  auto pictured = mat("uniform sampler2D u_picture;\nvoid main() { o_color = vec4(texture(u_picture, v_uv).rgb, 1.0); }\n", {});
+  pictured->picture = file;
+  view.add_instance(view.add_mesh(m), pictured);
+  Image img = render();
+  Color left = img.get_pixel(S / 2 - 8, S / 2), right = img.get_pixel(S / 2 + 8, S / 2);
+  EXPECT_GT(left.r, 0.95f);
+  EXPECT_LT(left.b, 0.05f);
+  EXPECT_GT(right.b, 0.95f);
+  EXPECT_LT(right.r, 0.05f);
+  std::remove(file.c_str());
+
+  // A picture that cannot be read leaves the instance drawn (its sampler reads black), nothing worse.
+  auto missing = mat("uniform sampler2D u_picture;\nvoid main() { o_color = vec4(texture(u_picture, v_uv).rgb, 1.0); }\n", {});
+  missing->picture = file + ".gone";
+  view.set_material(0, missing);
+  view.request_render();
+  EXPECT_GT(render().get_pixel(S / 2, S / 2).a, 0.99f);
 }
 
 TEST(MeshFile, RoundTripsAndRejectsDamage) {

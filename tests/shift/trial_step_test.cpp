@@ -1,6 +1,8 @@
 // The model's set-up, the order of one step, the end test and the results.
 #include "shift/trial.h"
 
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include "platform/pcg32.h"
@@ -188,3 +190,16 @@ TEST(TrialLane, MovesTowardTheClampedAimAtItsSpeed) {
   EXPECT_EQ(m->on_lane(-0.0001), -1);
   EXPECT_EQ(m->on_lane(0.0), 1);
 }
+
+#if QV_ASSERTS
+// A fault of the program itself (here a walker pushed off the number line by
+// hand) stops the step in a tester's build instead of running on with it.
+TEST(TrialStepDeathTest, AStepThatLeavesANonFinitePointAborts) {
+  Trial m;
+  m.setup(stage(), 0, 0);
+  m.tick(Trial::STEP);
+  ASSERT_FALSE(m.enemies.empty());
+  m.enemies[0]->orig = std::numeric_limits<double>::quiet_NaN();
+  EXPECT_DEATH(m.tick(Trial::STEP), "QV_ASSERT\\(std::isfinite\\(w->p.x\\)");
+}
+#endif

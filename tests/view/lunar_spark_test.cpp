@@ -319,7 +319,8 @@ TEST_F(SparkTest, HitFlinchesAfterTheFirstFrame) {
 }
 
 // The hurt stars turn clear above the helmet, and the throw swoosh's wide gold bands are
-// added light, so they read bright on the night sky instead of as a dark band.
+// added light, so they read bright on the night sky instead of as a dark band, and
+// fade out toward their tails instead of ending in a grey one.
 TEST(SparkAccents, HurtStarsAboveTheHelmetAndABrightSwoosh) {
   struct Accents : CanvasItem {
     LunarSpark::CatchInk ink;
@@ -338,9 +339,14 @@ TEST(SparkAccents, HurtStarsAboveTheHelmetAndABrightSwoosh) {
       EXPECT_LE(mid.y, LunarSpark::CatchInk::HURT_STAR_RISE + 32 + 0.01f);
       EXPECT_LE(mid.y, -118);
     }
-    if (c.kind == DrawKind::Arc && c.width >= 25) {
+    if (c.kind == DrawKind::Polyline && c.width >= 25) {
       ++bands;
       EXPECT_EQ(c.material, Material::Additive);
+      // Full strength at the hammer's end, nothing left at the tail, never a flat band.
+      ASSERT_EQ(c.colors.size(), c.points.size());
+      EXPECT_NEAR(c.colors[0].a, 0.34f, 1e-6);
+      EXPECT_EQ(c.colors[c.colors.size() - 1].a, 0.0f);
+      for (size_t i = 1; i < c.colors.size(); ++i) EXPECT_LE(c.colors[i].a, c.colors[i - 1].a);
     }
   }
   EXPECT_EQ(stars, 6);
