@@ -16,24 +16,10 @@
 #include <new>
 
 #include "daily/orbit.h"
+#include "platform/heap_count.h"
 #include "platform/json_util.h"
 #include "shift/flight_plan.h"
 #include "shift/trial.h"
-
-namespace {
-std::atomic<int64_t> allocations{0};
-}
-
-void* operator new(size_t n) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 using namespace qv;
 
@@ -105,9 +91,9 @@ void BM_BusiestStep(benchmark::State& state) {
       while (m->tick_no < busiest - window / 2 && m->result.empty()) night.play(*m);
       state.ResumeTiming();
     }
-    int64_t before = allocations.load(std::memory_order_relaxed);
+    int64_t before = heap_count::allocations.load(std::memory_order_relaxed);
     night.play(*m);
-    allocs += allocations.load(std::memory_order_relaxed) - before;
+    allocs += heap_count::allocations.load(std::memory_order_relaxed) - before;
     ++steps;
   }
   state.counters["field_peak"] = double(most);
@@ -123,9 +109,9 @@ void BM_WholeNight(benchmark::State& state) {
   for (auto _ : state) {
     auto m = night.start(busiest);
     while (m->result.empty()) {
-      int64_t before = allocations.load(std::memory_order_relaxed);
+      int64_t before = heap_count::allocations.load(std::memory_order_relaxed);
       night.play(*m);
-      int64_t made = allocations.load(std::memory_order_relaxed) - before;
+      int64_t made = heap_count::allocations.load(std::memory_order_relaxed) - before;
       allocs += made;
       peak = std::max(peak, made);
       ++steps;

@@ -18,9 +18,6 @@ extern const char* const CARGO_JSON;
 extern const char* const FORGE_JSON;
 extern const char* const ORBIT_JSON;
 
-namespace {
-
-// Aim in thousandths, a triangle sweeping the span about once a minute.
 int64_t sweep(int64_t step) {
   int64_t phase = (step * 3) % 3640;
   return phase < 1820 ? phase - 910 : 2730 - phase;
@@ -31,8 +28,6 @@ std::string hex(uint64_t v) {
   std::snprintf(line, sizeof line, "%016llx", static_cast<unsigned long long>(v));
   return line;
 }
-
-}  // namespace
 
 std::string run() {
   json settings = parse_json(TRIALS_JSON), route = parse_json(ROUTE_JSON);

@@ -28,4 +28,10 @@ std::string run();
 // "" when this build reproduces the frozen hash, else the message to print.
 std::string check();
 
+// The scripted aim of the reference night and the golden nights, in thousandths
+// of the span at fixed step `step`: a triangle sweeping it about once a minute.
+int64_t sweep(int64_t step);
+// A hash as the 16 lower-case hex digits the golden files and FROZEN_HASH hold.
+std::string hex(uint64_t v);
+
 }  // namespace qv::reference_night

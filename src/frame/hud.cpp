@@ -44,11 +44,17 @@ void Hud::draw() {
   race = host->race;
   muted = host->muted;
   frame = host->frame;
-  if (state == Screen::TITLE) {
+  host->distress.overlay_drawn(state);
+  if (state == Screen::INTRO) {
+    host->cg.controls(*host, *this);
+  } else if (state == Screen::VIGNETTE) {
+    host->vignette.hud(*host, *this);
+  } else if (state == Screen::TITLE) {
     front();
   } else if (state == Screen::MAP) {
     world();
   } else if (state == Screen::DISTRESS) {
+    host->distress.draw(*host, *this);
     sound_button();
   } else if (state == Screen::BENCH) {
     host->shop.draw(*this);

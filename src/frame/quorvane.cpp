@@ -44,26 +44,15 @@ std::optional<std::string> Quorvane::startup() {
 
   if (!playback) read_save();
   const json& sd = *save_data;
-  set_lang(jstr(sd, "language", "zh"));
+  apply_settings();
   // A broken phrase table still lets the game start, in Chinese, but says why.
   if (std::string why = Lang::problem(); !why.empty()) os::log_warning(why);
-  // Only a missing key takes the text language; any other value that is not one of the three is Chinese.
-  voice_lang = sd.contains("voice_language") ? jstr(sd, "voice_language") : Lang::lang();
-  if (std::find(std::begin(locales), std::end(locales), voice_lang) == std::end(locales)) voice_lang = "zh";
-  voice_gain = jnum(sd, "speech_gain", 1.0, 0.0, 1.0);
-  subtitles = jbool(sd, "subtitles", true);
-  chatter = int(jint(sd, "chatter", 1, 0, 2));
-  night_rate = int(jint(sd, "night_rate", 0, 0, 3));
 
   add_child(score);
   add_child(speech);
   speech->load_table();
-  muted = !jbool(sd, "sound", true);
-  difficulty = int(jint(sd, "rank", 0, 0, 1));
   add_child(updater);
   if (!playback) diag.open(*this);
-  music_gain = jnum(sd, "bgm", 1.0, 0.0, 1.0);
-  fx_gain = jnum(sd, "effects_volume", 1.0, 0.0, 1.0);
   book = (*settings)["campaign"];
   if (auto err = load_config("config/orbit.json", daily_rules)) return err;
   if (std::string err = Daily::check_config(daily_rules); !err.empty()) return err;
@@ -97,12 +86,7 @@ std::optional<std::string> Quorvane::startup() {
   add_child(globe);
   globe->configure(route, 0);
 
-  reload_map();
-  support = int(jint(sd, "support", 0, 0, std::min<int64_t>(2, int64_t(members.size()))));
-  // A support pick whose crew member no longer lives in town falls back to the first option.
-  if (support > 0 && !resident(support - 1)) support = 0;
-  select_level(next_main);
-  globe->choose(level - 1, true);
+  apply_progress();
   state = Screen::TITLE;
 
   atlas();
@@ -372,6 +356,41 @@ void Quorvane::pose_story_figure(double g) {
 
 void Quorvane::intro_begin(bool quick, bool web) { cg.start(*this, quick, web); }
 
+void Quorvane::show_intro() {
+  silence();
+  state = Screen::INTRO;
+  control = -1;
+  if (actor) actor->visible = false;
+  if (partner) partner->visible = false;
+}
+
+void Quorvane::start_film_sound() {
+  if (state == Screen::INTRO && cg.release_gate()) film_music();
+}
+
+void Quorvane::film_music() { score->intro(*this); }
+
+Vec2 Quorvane::first_station_angles() const {
+  if (!globe || globe->angles.empty()) return {};
+  return {float(globe->angles[0].x), float(globe->angles[0].y)};
+}
+
+void Quorvane::aim_globe(Vec2 focus) {
+  if (!globe) return;
+  globe->focus = {focus.x, focus.y};
+  globe->project();
+}
+
+TextureRef Quorvane::globe_picture() { return globe ? globe->picture() : nullptr; }
+
+// Subtitle texts come from the voice channel's line table.
+std::string Quorvane::line_words(const std::string& id) { return speech->words_for(*this, id); }
+std::string Quorvane::line_speaker(const std::string& id) { return speech->actor_name(*this, id); }
+
+void Quorvane::overlay_child(std::shared_ptr<Node> node) {
+  if (hud) hud->add_child(std::move(node));
+}
+
 void Quorvane::finish_intro() {
   globe->choose(level - 1, true);
   if (!cg.is_short() && cg.watched()) {
@@ -440,6 +459,40 @@ void Quorvane::close_options() {
   lobby();
 }
 
+void Quorvane::apply_settings() {
+  const json& sd = *save_data;
+  set_lang(jstr(sd, "language", "zh"));
+  // Only a missing key takes the text language; any other value that is not one of the three is Chinese.
+  voice_lang = sd.contains("voice_language") ? jstr(sd, "voice_language") : Lang::lang();
+  if (std::find(std::begin(locales), std::end(locales), voice_lang) == std::end(locales)) voice_lang = "zh";
+  voice_gain = jnum(sd, "speech_gain", 1.0, 0.0, 1.0);
+  subtitles = jbool(sd, "subtitles", true);
+  chatter = int(jint(sd, "chatter", 1, 0, 2));
+  night_rate = int(jint(sd, "night_rate", 0, 0, 3));
+  muted = !jbool(sd, "sound", true);
+  difficulty = int(jint(sd, "rank", 0, 0, 1));
+  music_gain = jnum(sd, "bgm", 1.0, 0.0, 1.0);
+  fx_gain = jnum(sd, "effects_volume", 1.0, 0.0, 1.0);
+}
+
+void Quorvane::apply_progress() {
+  const json& sd = *save_data;
+  town_loaded = false;  // the town is read from the save at this first recomputation
+  reload_map();
+  support = int(jint(sd, "support", 0, 0, std::min<int64_t>(2, int64_t(members.size()))));
+  // A support pick whose crew member no longer lives in town falls back to the first option.
+  if (support > 0 && !resident(support - 1)) support = 0;
+  select_level(next_main);
+  if (globe) globe->choose(level - 1, true);
+}
+
+bool Quorvane::adopt_save(const std::optional<std::string>& text) {
+  json parsed = text ? parse_json(*text) : json();
+  if (!parsed.is_object()) return false;
+  *save_data = std::move(parsed);
+  return true;
+}
+
 void Quorvane::read_save() {
   std::string path = path_for_records();
   if (path.empty()) {
@@ -447,12 +500,7 @@ void Quorvane::read_save() {
     return;
   }
   if (!files::exists(path)) return;
-  auto text = files::read_text(path);
-  json parsed = text ? parse_json(*text) : json();
-  if (parsed.is_object()) {
-    *save_data = std::move(parsed);
-    return;
-  }
+  if (adopt_save(files::read_text(path))) return;
   // Keep a save we cannot read aside rather than overwrite it at the next persist.
   std::string stem = path + ".unreadable-" + std::to_string(int64_t(os::unix_time()));
   std::string aside = stem;
@@ -476,6 +524,19 @@ void Quorvane::save_failed(const std::string& log_line, const std::string& shown
 
 void Quorvane::persist() {
   if (playback) return;
+  std::string text = save_text();
+  if (save_locked) return;  // already told at start-up
+  std::string path = path_for_records();
+  if (path.empty()) return;  // no user folder: told at start-up
+  std::string err;
+  if (files::write_text_atomic(path, text, &err)) {
+    save_alert_told = false;
+    return;
+  }
+  save_failed(err, "进度没能存档：存档文件夹无法写入");
+}
+
+std::string Quorvane::save_text() {
   json& sd = *save_data;
   town.save_to(sd);
   sd["language"] = Lang::lang();
@@ -486,15 +547,7 @@ void Quorvane::persist() {
   sd["night_rate"] = night_rate;
   sd["sound"] = !muted;
   sd["rank"] = difficulty;
-  if (save_locked) return;  // already told at start-up
-  std::string path = path_for_records();
-  if (path.empty()) return;  // no user folder: told at start-up
-  std::string err;
-  if (files::write_text_atomic(path, sd.dump(), &err)) {
-    save_alert_told = false;
-    return;
-  }
-  save_failed(err, "进度没能存档：存档文件夹无法写入");
+  return sd.dump();
 }
 
 double Quorvane::gain_db(double v) { return v > 0 ? 20.0 * std::log10(v) : -80.0; }
@@ -536,7 +589,9 @@ void Quorvane::night_scene17() {
 
 void Quorvane::draw() {
   if (state == Screen::MARKET) return box(frame, Color::hex("071932"), 0);
-  if (state == Screen::VIGNETTE || state == Screen::INTRO) return;  // the scenes paint themselves
+  // The scenes paint themselves.
+  if (state == Screen::VIGNETTE) return vignette.draw(*this, *this);
+  if (state == Screen::INTRO) return cg.draw(*this, *this);
   if (state == Screen::END) {
     sky();
     return glow({270, 240}, 335, Color::hex("28579e"));

@@ -48,7 +48,6 @@ class Quorvane : public Deck,
                  public PrologueHost,
                  public DailyHost,
                  public HomeHost,
-                 public StoryHost,
                  public VoiceHost,
                  public OptionsHost,
                  public PartnerHost {
@@ -150,6 +149,14 @@ class Quorvane : public Deck,
   void set_lang(const std::string& code);
   // Writes the whole save, with the eight refreshed settings, through a temporary file.
   void persist() override;
+  // The save as persist writes it, after refreshing the settings and the town's record in it.
+  std::string save_text();
+  // What start-up takes from the save: the save's text when it holds a JSON object
+  // (false, with the save unchanged, otherwise); the player's settings; then the
+  // progress, the town, the support pick and the station in focus.
+  bool adopt_save(const std::optional<std::string>& text);
+  void apply_settings();
+  void apply_progress();
   std::string path_for_records() const;  // empty when there is no user folder
   // A save that could not be written, or an unreadable one that could not be set
   // aside, is told once on screen for SAVE_ALERT_TIME seconds of real time (and each
@@ -170,6 +177,8 @@ class Quorvane : public Deck,
   int locale_index() const override;
 
   void intro_begin(bool quick, bool web);
+  // The first tap, click, Space or Enter of a film waiting behind its gate starts it, with its music.
+  void start_film_sound();
   void finish_intro();
   void begin();
   void rescue_opening();
@@ -262,8 +271,18 @@ class Quorvane : public Deck,
   // The loot counters' host.
   int64_t town_level() const override { return town.lv; }
   void loot_cue(const std::string& key, double db, double pitch) override { cue(key, db, pitch); }
-  // The intro film's host.
-  void show_intro() override { state = Screen::INTRO; }
+  // The story scenes' host (quorvane.cpp): the film's state and globe, subtitles, the rigs.
+  void show_intro() override;
+  void film_music() override;
+  Vec2 first_station_angles() const override;
+  void aim_globe(Vec2 focus) override;
+  TextureRef globe_picture() override;
+  std::string line_words(const std::string& id) override;
+  std::string line_speaker(const std::string& id) override;
+  LunarSpark& hero() override { return *actor; }
+  Deck::MoonWalk& monster_rig() override { return rigs; }
+  TextureRef monster_sheet() override { return sheet_texture(); }
+  void overlay_child(std::shared_ptr<Node> node) override;
 
   int market_level() const override { return level; }
   bool market_preview() const override { return preview; }
@@ -348,7 +367,7 @@ class Quorvane : public Deck,
   bool market_played() const override { return market.active; }
   int market_grade() const override { return market.grade(); }
   bool market_held() const override;
-  bool film_waiting() const override { return false; }
+  bool film_waiting() const override { return state == Screen::INTRO && cg.waiting; }
   bool night_mods_taken() const override;
   Rect visible_frame() const override { return frame; }
   json& save_record() override { return *save_data; }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <cstdlib>
 #include <string>
 
@@ -174,7 +175,9 @@ TEST_F(View3DTest, SamplesAMaterialsPicturePerPixel) {
 }
 
 TEST(MeshFile, RoundTripsAndRejectsDamage) {
-  std::string dir = ::testing::TempDir();
+  // A folder of this process's own: checkouts running their suites at once share the temporary folder.
+  std::string dir = ::testing::TempDir() + "/qv_mesh_" + std::to_string(getpid());
+  std::filesystem::create_directories(dir);
   MeshData m = square(0.25f, {0.1f, 0.2f, 0.3f, 1});
   m.uv2[2] = {0.5f, 3};
   ASSERT_TRUE(m.save(dir + "/sq.mesh"));
@@ -210,6 +213,7 @@ TEST(MeshFile, RoundTripsAndRejectsDamage) {
   error.clear();
   MeshData::load(dir + "/missing.mesh", &error);
   EXPECT_NE(error.find("cannot open"), std::string::npos);
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

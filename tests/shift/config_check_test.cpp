@@ -1,6 +1,7 @@
 #include "shift/flight_plan.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -209,7 +210,8 @@ TEST(ConfigCheck, TheVerifierStopsOnABrokenRuleFile) {
 // broken text as "not valid JSON" rather than the wrong kind of value.
 TEST(ConfigCheck, TheVerifierSaysWhyItCannotUseAFile) {
   namespace fs = std::filesystem;
-  fs::path dir = fs::path(::testing::TempDir()) / "qv_replay_files";
+  // Named after the process: checkouts running their suites at once share the temporary folder.
+  fs::path dir = fs::path(::testing::TempDir()) / ("qv_replay_files_" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir / "folder.json");
   for (const char* name : {"trials.json", "moon_route.json", "cargo.json", "forge.json", "orbit.json"})

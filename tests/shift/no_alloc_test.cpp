@@ -2,38 +2,12 @@
 // tuning, one per hammer path, count every allocation made inside `tick`.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 
+#include "platform/heap_count.h"
 #include "platform/json_util.h"
 #include "shift/flight_plan.h"
 #include "shift/trial.h"
-
-namespace {
-std::atomic<bool> counting{false};
-std::atomic<int64_t> counted{0};
-}  // namespace
-
-// A debugger's breakpoint here shows where a counted allocation came from.
-extern "C" [[gnu::noinline]] void qv_counted_allocation() { asm volatile(""); }
-
-// Every allocation of this test program passes here; only those made while
-// `counting` is set are counted.
-void* operator new(size_t n) {
-  if (counting.load(std::memory_order_relaxed)) {
-    counted.fetch_add(1, std::memory_order_relaxed);
-    qv_counted_allocation();
-  }
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace qv {
 namespace {
@@ -71,11 +45,11 @@ int64_t allocations_in_ticks(const Case& c, int64_t* steps) {
     if (near) m.aim = near->p.x < 0 ? -0.5 : 0.5;
     if (m.energy >= m.rage_max()) m.burst();
     if (m.t >= m.draft_at() && m.perk.empty() && !m.draft.empty()) m.install(m.draft[0]);
-    counted = 0;
-    counting = true;
+    int64_t before = heap_count::allocations;
+    heap_count::watching = true;
     m.tick(Trial::STEP);
-    counting = false;
-    made += counted;
+    heap_count::watching = false;
+    made += heap_count::allocations - before;
     ++*steps;
     m.events.clear();
   }

@@ -1,37 +1,59 @@
-// Fuzzes the save: read as start-up reads it (only an object is taken), its
-// settings and progress keys through the same clamping readers, the town's stocks
-// loaded and written back, and the whole save written out again.
+// Fuzzes the save through what start-up does with it. One root is started once,
+// on the shipped rule files and without a window; every input is then taken as
+// the save's text the way start-up takes it (only a JSON object is adopted), its
+// player settings applied, the progress, town, support pick and focused station
+// recomputed from it, and the whole save written back out as `persist` writes it
+// (the writer once overflowed its stack on deep nesting). Each input starts from
+// the empty save; one that is not an object is refused, as start-up refuses it.
+//
+// The data root is the authored data/ folder: the rule files are what matters
+// here; missing art and sound are warned about once at start-up and drawn as
+// fallbacks, which nothing in this path reaches.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <string>
 
-#include "home/town.h"
-#include "platform/json_util.h"
+#include "frame/quorvane.h"
+#include "platform/files.h"
 
 using namespace qv;
 
 namespace {
 
-const Town& rules() {
-  static const Town* t = new Town(read_json_file(std::string(QV_SOURCE_DIR) + "/data/config/town.json"));
-  return *t;
+Quorvane& root() {
+  static Quorvane* r = [] {
+    files::set_data_root(std::string(QV_SOURCE_DIR) + "/data");
+    // Playback keeps start-up from touching a real save, the exit diary and the film.
+    auto* q = new Quorvane;
+    q->playback = true;
+    if (auto err = q->startup()) {
+      std::fprintf(stderr, "fuzz_save: start-up failed: %s\n", err->c_str());
+      std::abort();
+    }
+    return q;
+  }();
+  return *r;
 }
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  setenv("ALSOFT_DRIVERS", "null", 0);
+  root();
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  json save = parse_json(std::string(reinterpret_cast<const char*>(data), size));
-  if (!save.is_object()) return 0;
-  jstr(save, "language", "zh");
-  jnum(save, "speech_gain", 1.0, 0.0, 1.0);
-  jbool(save, "subtitles", true);
-  jint(save, "chatter", 1, 0, 2);
-  jint(save, "rank", 0, 0, 1);
-  for (int n = 1; n <= 60; ++n) jint(save, "stars_" + std::to_string(n), 0, 0, 3);
-  jint(save, "parts", 0, 0, 1000000);
-  Town town = rules();
-  town.load_save(save, {0, 1, 2});
-  town.save_to(save);
-  save.dump();
+  Quorvane& q = root();
+  *q.save_data = json::object();
+  if (!q.adopt_save(std::string(reinterpret_cast<const char*>(data), size))) return 0;
+  q.apply_settings();
+  q.apply_progress();
+  (void)q.save_text();
   return 0;
 }

@@ -28,17 +28,8 @@ using namespace qv;
 
 namespace {
 
-// Aim in thousandths, a triangle sweeping the span about once a minute.
-int64_t scripted_aim(int64_t step) {
-  int64_t phase = (step * 3) % 3640;
-  return phase < 1820 ? phase - 910 : 2730 - phase;
-}
-
-std::string hex(uint64_t v) {
-  char line[24];
-  std::snprintf(line, sizeof line, "%016llx", static_cast<unsigned long long>(v));
-  return line;
-}
+using reference_night::hex;
+using reference_night::sweep;
 
 std::string campaign(const json& settings, const json& route) {
   json stage = Plan::plan(settings, route, 14, 1, {0, 1}, 20);
@@ -51,7 +42,7 @@ std::string campaign(const json& settings, const json& route) {
 
   StateHash h;
   for (int64_t k = 0; m.result.empty() && k < 60 * 600; ++k) {
-    m.aim = double(scripted_aim(k)) / 1000.0;
+    m.aim = double(sweep(k)) / 1000.0;
     if (m.energy >= m.rage_max()) m.burst();
     if (m.t >= m.draft_at() && m.perk.empty()) m.evolve();
     m.tick(Trial::STEP);
@@ -79,7 +70,7 @@ std::string daily(const json& settings, const json& route) {
     WalkerPtr near;
     for (const WalkerPtr& e : m->enemies)
       if (!e->dead && (!near || e->p.y < near->p.y)) near = e;
-    int64_t v = (near && near->p.x < 0 ? -500 : 500) + scripted_aim(k) / 10;
+    int64_t v = (near && near->p.x < 0 ? -500 : 500) + sweep(k) / 10;
     bool fired = m->energy >= m->rage_max() && m->burst();
     m->aim = double(v) * 0.001;
     trace["frames"].push_back(v + (fired ? 3000 : 0));

@@ -9,90 +9,14 @@ Run:  python3 assets/art/figures/make_figures.py
 """
 import math
 import os
+import sys
 
-OUT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'))
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from svg_kit import (AQUA, AQUA_D, CYAN, CYAN_D, FOG, FOG_D, GOLD, GOLD_D, INK, MILK, MILK_D, RED, RED_D,  # noqa: E402
+                     VIOLET, VIOLET_D, Art, ellipse_d, f, rrect_d, smooth, uid, write)
 
-INK, GOLD, MILK, AQUA, RED, FOG, CYAN, VIOLET = (
-    '#091733', '#ffdb61', '#fff5d9', '#70f9ff', '#ff6373', '#bad7f6', '#3edaf4', '#cd91ff')
-GOLD_D, MILK_D, AQUA_D, RED_D, FOG_D, CYAN_D, VIOLET_D = (
-    '#e8a93c', '#e3cfa6', '#3fc4de', '#d43f5c', '#86a6d8', '#1f9fc8', '#9a63dc')
 SKIN, SKIN_D, SKIN_L = '#ffc39b', '#ee9573', '#ffe0c0'
 HAIR, HAIR_D, HAIR_L = '#ff6373', '#c93a57', '#ffa0a8'
-
-_ids = [0]
-
-
-def uid(p):
-    _ids[0] += 1
-    return '%s%d' % (p, _ids[0])
-
-
-def f(v):
-    return ('%.1f' % v).rstrip('0').rstrip('.')
-
-
-def smooth(pts, closed=True, t=0.85):
-    """Closed (or open) Catmull-Rom curve through pts as a path."""
-    n = len(pts)
-    d = 'M%s,%s' % (f(pts[0][0]), f(pts[0][1]))
-    segs = n if closed else n - 1
-    for i in range(segs):
-        p0 = pts[(i - 1) % n] if closed or i > 0 else pts[0]
-        p1, p2 = pts[i], pts[(i + 1) % n]
-        p3 = pts[(i + 2) % n] if closed or i + 2 < n else pts[-1]
-        c1 = (p1[0] + (p2[0] - p0[0]) * t / 6, p1[1] + (p2[1] - p0[1]) * t / 6)
-        c2 = (p2[0] - (p3[0] - p1[0]) * t / 6, p2[1] - (p3[1] - p1[1]) * t / 6)
-        d += ' C%s,%s %s,%s %s,%s' % tuple(map(f, (c1[0], c1[1], c2[0], c2[1], p2[0], p2[1])))
-    return d + (' Z' if closed else '')
-
-
-def ellipse_d(cx, cy, rx, ry):
-    return 'M%s,%s a%s,%s 0 1,0 %s,0 a%s,%s 0 1,0 %s,0 Z' % tuple(
-        map(f, (cx - rx, cy, rx, ry, 2 * rx, rx, ry, -2 * rx)))
-
-
-def rrect_d(x, y, w, h, r):
-    r = min(r, w / 2, h / 2)
-    return ('M%s,%s h%s a%s,%s 0 0 1 %s,%s v%s a%s,%s 0 0 1 %s,%s h%s a%s,%s 0 0 1 %s,%s v%s '
-            'a%s,%s 0 0 1 %s,%s Z') % tuple(map(f, (
-                x + r, y, w - 2 * r, r, r, r, r, h - 2 * r, r, r, -r, r, -(w - 2 * r),
-                r, r, -r, -r, -(h - 2 * r), r, r, r, -r)))
-
-
-class Art:
-    """Collects one picture's elements; stroke widths are in the current units."""
-
-    def __init__(self, w):
-        self.w = w
-        self.parts = []
-
-    def add(self, s):
-        self.parts.append(s)
-
-    def shape(self, d, fill, shades=(), lights=(), stroke=True, width=None):
-        """A filled shape, its shading clipped inside it, then its ink outline."""
-        out = ['<path d="%s" fill="%s"/>' % (d, fill)]
-        if shades or lights:
-            cid = uid('c')
-            out.append('<clipPath id="%s"><path d="%s"/></clipPath><g clip-path="url(#%s)">' % (cid, d, cid))
-            for sd, col in list(shades) + list(lights):
-                out.append('<path d="%s" fill="%s"/>' % (sd, col))
-            out.append('</g>')
-        if stroke:
-            out.append('<path d="%s" fill="none" stroke="%s" stroke-width="%s" stroke-linejoin="round"/>'
-                       % (d, INK, f(width or self.w)))
-        self.add(''.join(out))
-
-    def line(self, d, width=None, color=INK, cap='round'):
-        self.add('<path d="%s" fill="none" stroke="%s" stroke-width="%s" stroke-linecap="%s" '
-                 'stroke-linejoin="round"/>' % (d, color, f(width or self.w), cap))
-
-    def fill(self, d, color, opacity=1.0):
-        op = '' if opacity >= 1 else ' opacity="%s"' % f(opacity)
-        self.add('<path d="%s" fill="%s"%s/>' % (d, color, op))
-
-    def svg(self):
-        return ''.join(self.parts)
 
 
 def piece(rect, pivot, scale, rot, body):
@@ -110,11 +34,6 @@ def seg_rot(s, e, sx, sy):
 def document(w, h, body):
     return ('<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %d %d">%s</svg>\n'
             % (w, h, w, h, body))
-
-
-def write(name, text):
-    with open(os.path.join(OUT, name), 'w') as fh:
-        fh.write(text)
 
 
 # ---------------------------------------------------------------- the suit

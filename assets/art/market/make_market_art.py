@@ -10,103 +10,16 @@ Run:  python3 assets/art/market/make_market_art.py
 """
 import math
 import os
+import sys
 
-OUT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'))
-
-INK, GOLD, MILK, AQUA, RED, FOG, CYAN, VIOLET = (
-    '#091733', '#ffdb61', '#fff5d9', '#70f9ff', '#ff6373', '#bad7f6', '#3edaf4', '#cd91ff')
-GOLD_D, AQUA_D, RED_D, FOG_D = '#e8a93c', '#3fc4de', '#d43f5c', '#86a6d8'
-
-_ids = [0]
-
-
-def uid(p):
-    _ids[0] += 1
-    return '%s%d' % (p, _ids[0])
-
-
-def f(v):
-    return ('%.1f' % v).rstrip('0').rstrip('.')
-
-
-def smooth(pts, closed=True, t=0.85):
-    """Catmull-Rom curve through pts as a path."""
-    n = len(pts)
-    d = 'M%s,%s' % (f(pts[0][0]), f(pts[0][1]))
-    segs = n if closed else n - 1
-    for i in range(segs):
-        p0 = pts[(i - 1) % n] if closed or i > 0 else pts[0]
-        p1, p2 = pts[i], pts[(i + 1) % n]
-        p3 = pts[(i + 2) % n] if closed or i + 2 < n else pts[-1]
-        c1 = (p1[0] + (p2[0] - p0[0]) * t / 6, p1[1] + (p2[1] - p0[1]) * t / 6)
-        c2 = (p2[0] - (p3[0] - p1[0]) * t / 6, p2[1] - (p3[1] - p1[1]) * t / 6)
-        d += ' C%s,%s %s,%s %s,%s' % tuple(map(f, (c1[0], c1[1], c2[0], c2[1], p2[0], p2[1])))
-    return d + (' Z' if closed else '')
-
-
-def ell(cx, cy, rx, ry):
-    return 'M%s,%s a%s,%s 0 1,0 %s,0 a%s,%s 0 1,0 %s,0 Z' % tuple(
-        map(f, (cx - rx, cy, rx, ry, 2 * rx, rx, ry, -2 * rx)))
-
-
-def rr(x, y, w, h, r):
-    r = min(r, w / 2, h / 2)
-    return ('M%s,%s h%s a%s,%s 0 0 1 %s,%s v%s a%s,%s 0 0 1 %s,%s h%s a%s,%s 0 0 1 %s,%s v%s '
-            'a%s,%s 0 0 1 %s,%s Z') % tuple(map(f, (
-                x + r, y, w - 2 * r, r, r, r, r, h - 2 * r, r, r, -r, r, -(w - 2 * r),
-                r, r, -r, -r, -(h - 2 * r), r, r, r, -r)))
-
-
-def poly(pts):
-    return 'M' + ' L'.join('%s,%s' % (f(x), f(y)) for x, y in pts) + ' Z'
-
-
-class Art:
-    """One picture's elements; `w` is the ink outline width."""
-
-    def __init__(self, w=6):
-        self.w = w
-        self.parts = []
-
-    def add(self, s):
-        self.parts.append(s)
-
-    def shape(self, d, fill, shades=(), stroke=True, width=None):
-        out = ['<path d="%s" fill="%s"/>' % (d, fill)]
-        if shades:
-            cid = uid('c')
-            out.append('<clipPath id="%s"><path d="%s"/></clipPath><g clip-path="url(#%s)">' % (cid, d, cid))
-            for sd, col in shades:
-                out.append('<path d="%s" fill="%s"/>' % (sd, col))
-            out.append('</g>')
-        if stroke:
-            out.append('<path d="%s" fill="none" stroke="%s" stroke-width="%s" stroke-linejoin="round"/>'
-                       % (d, INK, f(width or self.w)))
-        self.add(''.join(out))
-
-    def line(self, d, width=None, color=INK):
-        self.add('<path d="%s" fill="none" stroke="%s" stroke-width="%s" stroke-linecap="round" '
-                 'stroke-linejoin="round"/>' % (d, color, f(width or self.w)))
-
-    def fill(self, d, color, opacity=1.0):
-        op = '' if opacity >= 1 else ' opacity="%s"' % f(opacity)
-        self.add('<path d="%s" fill="%s"%s/>' % (d, color, op))
-
-    def group(self, transform, inner):
-        self.add('<g transform="%s">%s</g>' % (transform, inner.svg()))
-
-    def svg(self):
-        return ''.join(self.parts)
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from svg_kit import AQUA, AQUA_D, GOLD, GOLD_D, INK, MILK, RED, RED_D, Art, f, poly, smooth, write  # noqa: E402
+from svg_kit import ellipse_d as ell, rrect_d as rr  # noqa: E402
 
 
 def document(w, h, body, note):
     return ('<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %d %d">\n'
             '  <!-- %s -->\n%s\n</svg>\n' % (w, h, w, h, note, body))
-
-
-def write(name, text):
-    with open(os.path.join(OUT, name), 'w') as fh:
-        fh.write(text)
 
 
 # ------------------------------------------------------------------ heads
