@@ -59,8 +59,7 @@ void Hud::draw() {
   } else if (state == Screen::BENCH) {
     host->shop.draw(*this);
   } else if (state == Screen::OPTIONS) {
-    back_button("返回");  // the stand-in options page: a way back by touch
-    sound_button();
+    host->menu.draw(*host, *this);
   } else if (state == Screen::CASTLE) {
     back_button();  // the stand-in castle page: a way back by touch
   } else if (state == Screen::MARKET) {
@@ -122,6 +121,7 @@ void Hud::front() {
 
   box(SETTINGS, PANEL, 16, RIM, 2);
   text("设置 · 更新", SETTINGS.center().x, SETTINGS.center().y, 19, MILK);
+  text("v" + h.updater->version.name, 270, 43, 17, FOG);
 
   bool english = Lang::lang() == "en";
   float big = english ? 53 : 76;

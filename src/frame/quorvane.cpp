@@ -51,7 +51,11 @@ std::optional<std::string> Quorvane::startup() {
   add_child(score);
   add_child(speech);
   speech->load_table();
+  json release;
+  if (auto err = load_config("config/release.json", release)) return err;
+  if (std::string err = Release::check(release); !err.empty()) return err;
   add_child(updater);
+  updater->attach(Release::read(release), os::platform_name(), this_device());
   if (!playback) diag.open(*this);
   book = (*settings)["campaign"];
   if (auto err = load_config("config/orbit.json", daily_rules)) return err;
@@ -449,6 +453,8 @@ void Quorvane::leave_scene() {
 
 void Quorvane::options() {
   silence();
+  menu.page = 0;
+  menu.history = false;
   state = Screen::OPTIONS;
   control = -1;
   actor->visible = false;
@@ -456,6 +462,7 @@ void Quorvane::options() {
 }
 
 void Quorvane::close_options() {
+  updater->cancel();
   lobby();
 }
 

@@ -173,7 +173,7 @@ class Quorvane : public Deck,
   void audio_toggle() override;
   void choose_difficulty(int n);
   void sync_sound();
-  std::string words(const std::string& zh, const std::string& en, const std::string& ja) const;
+  std::string words(const std::string& zh, const std::string& en, const std::string& ja) const override;
   int locale_index() const override;
 
   void intro_begin(bool quick, bool web);
@@ -191,6 +191,28 @@ class Quorvane : public Deck,
   void close_options();
   void faster();
   std::string speed_text() const;
+
+  // --- What the options screen and the exit diary ask (quorvane_options.cpp) ---
+  double option_gain(int row) const override;
+  bool option_muted() const override { return muted; }
+  std::string voice_language() const override { return voice_lang; }
+  void set_voice_language(const std::string& code) override;
+  bool story_subtitles() const override { return subtitles; }
+  void set_story_subtitles(bool on) override { subtitles = on; }
+  int banter() const override { return chatter; }
+  void set_banter(int level) override;
+  void options_text_language(const std::string& code) override { set_lang(code); }
+  void options_volume(int row, double delta) override { change_volume(row, delta); }
+  void options_persist() override { persist(); }
+  void options_cue(const std::string& key) override { cue(key); }
+  void options_close() override { close_options(); }
+  void voice_preview() override;
+  bool subtitle_showing() const override;
+  Updates& options_updater() override { return *updater; }
+  Incident& options_diary() override { return diag; }
+  Scene diary_scene() const override;
+  double unix_time() const override;
+  std::string diary_path() const override;
 
   // --- Screen states and input routing (quorvane_input.cpp) ---
   // The mouse takes the finger number no touch can have.
@@ -345,7 +367,6 @@ class Quorvane : public Deck,
   // --- What the voice channel, the night radio and the soundtrack read (quorvane_voice.cpp) ---
   Screen screen_state() const override { return state; }
   int banter_level() const override { return chatter; }
-  std::string voice_language() const override { return voice_lang; }
   double voice_volume() const override { return voice_gain; }
   double music_volume() const override { return music_gain; }
   double fx_volume() const override { return fx_gain; }

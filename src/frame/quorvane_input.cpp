@@ -178,8 +178,6 @@ void Quorvane::press(Vec2 p, int finger) {
     if (in(UI::THEATER, p)) return first_scene(true);
     if (in(UI::TITLE_REPLAY, p)) return intro_begin(false, false);
   } else if (s == Screen::OPTIONS) {
-    // The options page is a stand-in for now: its back button is the way out by touch.
-    if (in(UI::RETURN, p)) return close_options();
     menu.tap(*this, p);
   } else if (s == Screen::MAP) {
     map_press(*this, p, finger);
