@@ -94,6 +94,12 @@ std::optional<std::string> Quorvane::startup() {
   state = Screen::TITLE;
 
   atlas();
+  // The logbook's ribbons (and the castle's flying gift) name their own icons.
+  for (const json& row : jget(daily_rules, "ribbons")) {
+    std::string key = row.is_array() && row.size() > 3 ? to_str(row[3]) : "";
+    if (key.empty() || tex->count(key)) continue;
+    add_picture(key, files::data_exists("art/" + key + ".png") ? "art/" + key + ".png" : "art/" + key + ".webp");
+  }
   if (auto it = tex->find(std::string("moon_feral")); it != tex->end() && it->second)
     rigs.init(CELLS, 9, {float(it->second->width()), float(it->second->height())});
   else
