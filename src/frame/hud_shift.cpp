@@ -78,7 +78,10 @@ void Hud::shift_layers() {
     report();
     if (!(h.daily.active && state == Screen::END)) OvertimeUi::card_summary(*this, m.extra.get());
   }
-  if (state == Screen::LIVE) OvertimeUi::live(*this, m);
+  if (state == Screen::LIVE) {
+    OvertimeUi::live(*this, m);
+    h.cameo.draw(*this, h);
+  }
 }
 
 void Hud::hud() {

@@ -329,6 +329,8 @@ void Quorvane::show_actor(double g) {
   if (partner->visible) {
     partner->position = actor->position;
     partner->self_modulate = actor->self_modulate;
+    partner->pose(float(g), float(speed_smooth), float(face), float(m.energy / rage_max), m.boost > 0 ? 1.0f : 0.0f,
+                  float(w), float(shift));
   }
 }
 
@@ -594,6 +596,10 @@ std::string Quorvane::path_for_records() const {
     return files::exe_dir() + "/营救进度.json";
   return files::user_path("rescue.json");
 }
+
+bool Quorvane::cameo_knocking() const { return speech && speech->night.knocking; }
+// A voice subtitle near the top of the screen, unless the visible area reaches far above the canvas.
+bool Quorvane::cameo_subtitle() const { return subtitles && speech && !speech->key.empty() && frame.y > -84; }
 
 // The night mods' battlefield layer.
 void Quorvane::night_scene17() {
