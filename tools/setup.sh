@@ -7,7 +7,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-image-dev libepoxy-dev libgles-dev libegl-dev libgl1-mesa-dri libegl-mesa0
   libfreetype-dev libopenal-dev libvorbis-dev nlohmann-json3-dev libcurl4-openssl-dev libssl-dev
   libpcre2-dev libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-noto-cjk librsvg2-bin webp espeak-ng sox vorbis-tools xvfb xauth
+  openssl fonts-noto-cjk librsvg2-bin webp espeak-ng sox vorbis-tools xvfb xauth
 )
 
 missing=()

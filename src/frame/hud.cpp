@@ -44,17 +44,22 @@ void Hud::draw() {
   race = host->race;
   muted = host->muted;
   frame = host->frame;
-  if (state == Screen::TITLE) {
+  host->distress.overlay_drawn(state);
+  if (state == Screen::INTRO) {
+    host->cg.controls(*host, *this);
+  } else if (state == Screen::VIGNETTE) {
+    host->vignette.hud(*host, *this);
+  } else if (state == Screen::TITLE) {
     front();
   } else if (state == Screen::MAP) {
     world();
   } else if (state == Screen::DISTRESS) {
+    host->distress.draw(*host, *this);
     sound_button();
   } else if (state == Screen::BENCH) {
     host->shop.draw(*this);
   } else if (state == Screen::OPTIONS) {
-    back_button("返回");  // the stand-in options page: a way back by touch
-    sound_button();
+    host->menu.draw(*host, *this);
   } else if (state == Screen::CASTLE) {
     back_button();  // the stand-in castle page: a way back by touch
   } else if (state == Screen::MARKET) {
@@ -116,6 +121,7 @@ void Hud::front() {
 
   box(SETTINGS, PANEL, 16, RIM, 2);
   text("设置 · 更新", SETTINGS.center().x, SETTINGS.center().y, 19, MILK);
+  text("v" + h.updater->version.name, 270, 43, 17, FOG);
 
   bool english = Lang::lang() == "en";
   float big = english ? 53 : 76;

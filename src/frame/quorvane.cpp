@@ -51,7 +51,11 @@ std::optional<std::string> Quorvane::startup() {
   add_child(score);
   add_child(speech);
   speech->load_table();
+  json release;
+  if (auto err = load_config("config/release.json", release)) return err;
+  if (std::string err = Release::check(release); !err.empty()) return err;
   add_child(updater);
+  updater->attach(Release::read(release), os::platform_name(), this_device());
   if (!playback) diag.open(*this);
   book = (*settings)["campaign"];
   if (auto err = load_config("config/orbit.json", daily_rules)) return err;
@@ -356,6 +360,41 @@ void Quorvane::pose_story_figure(double g) {
 
 void Quorvane::intro_begin(bool quick, bool web) { cg.start(*this, quick, web); }
 
+void Quorvane::show_intro() {
+  silence();
+  state = Screen::INTRO;
+  control = -1;
+  if (actor) actor->visible = false;
+  if (partner) partner->visible = false;
+}
+
+void Quorvane::start_film_sound() {
+  if (state == Screen::INTRO && cg.release_gate()) film_music();
+}
+
+void Quorvane::film_music() { score->intro(*this); }
+
+Vec2 Quorvane::first_station_angles() const {
+  if (!globe || globe->angles.empty()) return {};
+  return {float(globe->angles[0].x), float(globe->angles[0].y)};
+}
+
+void Quorvane::aim_globe(Vec2 focus) {
+  if (!globe) return;
+  globe->focus = {focus.x, focus.y};
+  globe->project();
+}
+
+TextureRef Quorvane::globe_picture() { return globe ? globe->picture() : nullptr; }
+
+// Subtitle texts come from the voice channel's line table.
+std::string Quorvane::line_words(const std::string& id) { return speech->words_for(*this, id); }
+std::string Quorvane::line_speaker(const std::string& id) { return speech->actor_name(*this, id); }
+
+void Quorvane::overlay_child(std::shared_ptr<Node> node) {
+  if (hud) hud->add_child(std::move(node));
+}
+
 void Quorvane::finish_intro() {
   globe->choose(level - 1, true);
   if (!cg.is_short() && cg.watched()) {
@@ -414,6 +453,8 @@ void Quorvane::leave_scene() {
 
 void Quorvane::options() {
   silence();
+  menu.page = 0;
+  menu.history = false;
   state = Screen::OPTIONS;
   control = -1;
   actor->visible = false;
@@ -421,6 +462,7 @@ void Quorvane::options() {
 }
 
 void Quorvane::close_options() {
+  updater->cancel();
   lobby();
 }
 
@@ -554,7 +596,9 @@ void Quorvane::night_scene17() {
 
 void Quorvane::draw() {
   if (state == Screen::MARKET) return box(frame, Color::hex("071932"), 0);
-  if (state == Screen::VIGNETTE || state == Screen::INTRO) return;  // the scenes paint themselves
+  // The scenes paint themselves.
+  if (state == Screen::VIGNETTE) return vignette.draw(*this, *this);
+  if (state == Screen::INTRO) return cg.draw(*this, *this);
   if (state == Screen::END) {
     sky();
     return glow({270, 240}, 335, Color::hex("28579e"));

@@ -48,7 +48,6 @@ class Quorvane : public Deck,
                  public PrologueHost,
                  public DailyHost,
                  public HomeHost,
-                 public StoryHost,
                  public VoiceHost,
                  public OptionsHost,
                  public PartnerHost {
@@ -174,10 +173,12 @@ class Quorvane : public Deck,
   void audio_toggle() override;
   void choose_difficulty(int n);
   void sync_sound();
-  std::string words(const std::string& zh, const std::string& en, const std::string& ja) const;
+  std::string words(const std::string& zh, const std::string& en, const std::string& ja) const override;
   int locale_index() const override;
 
   void intro_begin(bool quick, bool web);
+  // The first tap, click, Space or Enter of a film waiting behind its gate starts it, with its music.
+  void start_film_sound();
   void finish_intro();
   void begin();
   void rescue_opening();
@@ -190,6 +191,28 @@ class Quorvane : public Deck,
   void close_options();
   void faster();
   std::string speed_text() const;
+
+  // --- What the options screen and the exit diary ask (quorvane_options.cpp) ---
+  double option_gain(int row) const override;
+  bool option_muted() const override { return muted; }
+  std::string voice_language() const override { return voice_lang; }
+  void set_voice_language(const std::string& code) override;
+  bool story_subtitles() const override { return subtitles; }
+  void set_story_subtitles(bool on) override { subtitles = on; }
+  int banter() const override { return chatter; }
+  void set_banter(int level) override;
+  void options_text_language(const std::string& code) override { set_lang(code); }
+  void options_volume(int row, double delta) override { change_volume(row, delta); }
+  void options_persist() override { persist(); }
+  void options_cue(const std::string& key) override { cue(key); }
+  void options_close() override { close_options(); }
+  void voice_preview() override;
+  bool subtitle_showing() const override;
+  Updates& options_updater() override { return *updater; }
+  Incident& options_diary() override { return diag; }
+  Scene diary_scene() const override;
+  double unix_time() const override;
+  std::string diary_path() const override;
 
   // --- Screen states and input routing (quorvane_input.cpp) ---
   // The mouse takes the finger number no touch can have.
@@ -270,8 +293,18 @@ class Quorvane : public Deck,
   // The loot counters' host.
   int64_t town_level() const override { return town.lv; }
   void loot_cue(const std::string& key, double db, double pitch) override { cue(key, db, pitch); }
-  // The intro film's host.
-  void show_intro() override { state = Screen::INTRO; }
+  // The story scenes' host (quorvane.cpp): the film's state and globe, subtitles, the rigs.
+  void show_intro() override;
+  void film_music() override;
+  Vec2 first_station_angles() const override;
+  void aim_globe(Vec2 focus) override;
+  TextureRef globe_picture() override;
+  std::string line_words(const std::string& id) override;
+  std::string line_speaker(const std::string& id) override;
+  LunarSpark& hero() override { return *actor; }
+  Deck::MoonWalk& monster_rig() override { return rigs; }
+  TextureRef monster_sheet() override { return sheet_texture(); }
+  void overlay_child(std::shared_ptr<Node> node) override;
 
   int market_level() const override { return level; }
   bool market_preview() const override { return preview; }
@@ -334,7 +367,6 @@ class Quorvane : public Deck,
   // --- What the voice channel, the night radio and the soundtrack read (quorvane_voice.cpp) ---
   Screen screen_state() const override { return state; }
   int banter_level() const override { return chatter; }
-  std::string voice_language() const override { return voice_lang; }
   double voice_volume() const override { return voice_gain; }
   double music_volume() const override { return music_gain; }
   double fx_volume() const override { return fx_gain; }
@@ -356,7 +388,7 @@ class Quorvane : public Deck,
   bool market_played() const override { return market.active; }
   int market_grade() const override { return market.grade(); }
   bool market_held() const override;
-  bool film_waiting() const override { return false; }
+  bool film_waiting() const override { return state == Screen::INTRO && cg.waiting; }
   bool night_mods_taken() const override;
   Rect visible_frame() const override { return frame; }
   json& save_record() override { return *save_data; }

@@ -168,7 +168,9 @@ bool Quorvane::input(const InputEvent& e) {
 
 void Quorvane::press(Vec2 p, int finger) {
   const Screen s = state;
-  if (s == Screen::INTRO || s == Screen::VIGNETTE) return;
+  // The scenes cannot be skipped: a press only opens the film's tap gate.
+  if (s == Screen::INTRO) return start_film_sound();
+  if (s == Screen::VIGNETTE) return;
   if (s != Screen::LIVE && s != Screen::READY && s != Screen::CASTLE && in(UI::SOUND, p)) return audio_toggle();
   if (s == Screen::TITLE) {
     if (in(UI::SETTINGS, p)) return options();
@@ -176,8 +178,6 @@ void Quorvane::press(Vec2 p, int finger) {
     if (in(UI::THEATER, p)) return first_scene(true);
     if (in(UI::TITLE_REPLAY, p)) return intro_begin(false, false);
   } else if (s == Screen::OPTIONS) {
-    // The options page is a stand-in for now: its back button is the way out by touch.
-    if (in(UI::RETURN, p)) return close_options();
     menu.tap(*this, p);
   } else if (s == Screen::MAP) {
     map_press(*this, p, finger);
@@ -260,6 +260,7 @@ void Quorvane::key_press(Key key) {
     return;
   }
   if (key != Key::SPACE && key != Key::RETURN) return;
+  if (s == Screen::INTRO) return start_film_sound();
   if (s == Screen::TITLE) return begin();
   if (s == Screen::MAP) return map_action();
   if (s == Screen::RECIPES || s == Screen::ALBUM) return home();

@@ -193,6 +193,8 @@ Style::TextFit Style::fit_text(const std::string& s, float x, float y, float fs,
 }
 
 void Style::text(const std::string& s, float x, float y, float fs, Color c, float outline, int align) {
+  // A text still growing from nothing: glyphs under a unit tall would upload empty bitmaps.
+  if (!(fs >= 1)) return;
   TextFit fit = fit_text(s, x, y, fs, align);
   if (!fit.font || fit.value.empty()) return;
   float drawn = fit.width * fit.squeeze;

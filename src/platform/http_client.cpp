@@ -109,6 +109,8 @@ bool HttpClient::start(const HttpRequest& request, Done done) {
 #endif
   curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+  // Verification stays on; a test service names its own certificate here.
+  if (!request.ca_file.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, request.ca_file.c_str());
   double ms = std::isfinite(request.timeout) ? std::clamp(request.timeout, 0.001, 86400.0) * 1000.0 : 10000.0;
   curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, long(std::llround(ms)));
   curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, long(std::llround(ms)));

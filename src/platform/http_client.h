@@ -17,6 +17,7 @@ struct HttpRequest {
   std::string body;                  // sent with POST
   double timeout = 10;               // seconds for the whole exchange, connection included
   size_t max_bytes = 32768;          // a longer reply fails, with or without Content-Length
+  std::string ca_file;               // certificates to trust for TLS; "" for the system's store
 };
 
 struct HttpReply {

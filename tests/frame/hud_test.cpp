@@ -140,7 +140,7 @@ TEST_F(HudTest, StationFivesInspectionCardWinsOverItsSpecialNight) {
 
 // The stand-in options and castle pages still show the way back by touch.
 TEST_F(HudTest, StandInPagesShowABackButton) {
-  for (auto [s, title] : {std::pair{Screen::OPTIONS, "返回"}, std::pair{Screen::CASTLE, "选关"}}) {
+  for (auto [s, title] : {std::pair{Screen::OPTIONS, "首页"}, std::pair{Screen::CASTLE, "选关"}}) {
     root->state = s;
     EXPECT_TRUE(drew(title)) << s;
     bool button = false;

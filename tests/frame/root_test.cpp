@@ -238,15 +238,117 @@ TEST_F(RootTest, PlaybackNeverReadsTheSave) {
   EXPECT_EQ(text, R"({"language": "ja"})");
 }
 
-TEST_F(RootTest, TheStandInFilmNeverMarksTheFilmSeen) {
+std::string save_text() {
+  std::ifstream in(files::user_path("rescue.json"));
+  return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+// Frames of 1/60 s until the state leaves `s`; the seconds they took.
+double run_while(Quorvane& root, Screen s, double limit = 40) {
+  double spent = 0;
+  while (root.state == s && spent < limit) {
+    root.frame_tick(1.0 / 60);
+    spent += 1.0 / 60;
+  }
+  return spent;
+}
+
+TEST_F(RootTest, AFreshSaveShowsTheFilmThenTheTitleAndOnlyThenCountsItSeen) {
   auto root = started(false);
   ASSERT_EQ(root->state, Screen::INTRO);  // a first run starts the full film
-  root->frame_tick(0.1);
+  EXPECT_FALSE(root->cg.is_short());
+  for (int i = 0; i < 60 * 17; ++i) root->frame_tick(1.0 / 60);
+  ASSERT_EQ(root->state, Screen::INTRO);
+  EXPECT_FALSE(root->save_data->contains("film_seen"));  // not before its end
+  run_while(*root, Screen::INTRO);
   EXPECT_EQ(root->state, Screen::TITLE);
+  EXPECT_TRUE(jbool(*root->save_data, "film_seen"));
+  EXPECT_NE(save_text().find("\"film_seen\":true"), std::string::npos);
+  EXPECT_TRUE(root->actor->visible);
+
+  // The next start shows the two-second logo only and leaves the save as it is.
+  std::string before = save_text();
+  auto again = started(false);
+  ASSERT_EQ(again->state, Screen::INTRO);
+  EXPECT_TRUE(again->cg.is_short());
+  double spent = run_while(*again, Screen::INTRO);
+  EXPECT_NEAR(spent, 2.0, 1.5 / 60);
+  EXPECT_EQ(again->state, Screen::TITLE);
+  EXPECT_EQ(save_text(), before);
+}
+
+TEST_F(RootTest, TheFilmCannotBeSkippedAndRunsOnCappedTime) {
+  auto root = started(false);
+  ASSERT_EQ(root->state, Screen::INTRO);
+  root->frame_tick(2.5);  // a stalled frame advances the film by a tenth of a second
+  EXPECT_NEAR(root->cg.t(), 0.1, 1e-9);
+  root->press({270, 480}, Quorvane::MOUSE);
+  root->press(Quorvane::UI::SOUND.center(), Quorvane::MOUSE);
+  for (Key k : {Key::SPACE, Key::RETURN, Key::ESCAPE}) root->key_press(k);
+  root->back_action();
+  EXPECT_EQ(root->state, Screen::INTRO);
+  EXPECT_FALSE(root->muted);  // the sound button is not there during the film
+  root->key_press(Key::M);  // M mutes everywhere
+  EXPECT_TRUE(root->muted);
+  root->frame_tick(1.0 / 60);
+  EXPECT_NEAR(root->cg.t(), 0.1 + 1.0 / 60, 1e-9);
   EXPECT_FALSE(root->save_data->contains("film_seen"));
-  std::ifstream in(files::user_path("rescue.json"));
-  std::string text((std::istreambuf_iterator<char>(in)), {});
-  EXPECT_EQ(text.find("film_seen"), std::string::npos);
+}
+
+TEST_F(RootTest, ATapDuringTheFilmsGateStartsIt) {
+  auto root = started(true);
+  for (auto start : {+[](Quorvane& r) { r.press({270, 600}, 0); }, +[](Quorvane& r) { r.key_press(Key::SPACE); }}) {
+    root->intro_begin(false, true);
+    ASSERT_EQ(root->state, Screen::INTRO);
+    ASSERT_TRUE(root->cg.waiting);
+    for (int i = 0; i < 30; ++i) root->frame_tick(0.1);
+    EXPECT_DOUBLE_EQ(root->cg.t(), 0);
+    EXPECT_EQ(root->state, Screen::INTRO);
+    start(*root);
+    EXPECT_FALSE(root->cg.waiting);
+    root->frame_tick(1.0 / 60);
+    EXPECT_NEAR(root->cg.t(), 1.0 / 60, 1e-9);
+  }
+}
+
+TEST_F(RootTest, TheFirstStationSceneLeadsIntoTheDayAndGivesTheRigBack) {
+  auto root = started(true);
+  root->home();
+  root->first_scene();
+  ASSERT_EQ(root->state, Screen::VIGNETTE);
+  root->press({270, 480}, Quorvane::MOUSE);
+  root->key_press(Key::SPACE);
+  root->back_action();
+  EXPECT_EQ(root->state, Screen::VIGNETTE);
+  double spent = run_while(*root, Screen::VIGNETTE);
+  EXPECT_NEAR(spent, 9.6, 1.5 / 60);
+  EXPECT_NE(root->state, Screen::VIGNETTE);
+  EXPECT_TRUE(jbool(*root->save_data, "station1_intro"));
+  EXPECT_TRUE(root->actor->hammer->visible);
+  EXPECT_TRUE(root->actor->bell->visible);
+  EXPECT_FLOAT_EQ(root->actor->rotation, 0);
+
+  // From the title's preview it returns to the title and stores nothing.
+  auto other = started(true);
+  other->first_scene(true);
+  run_while(*other, Screen::VIGNETTE);
+  EXPECT_EQ(other->state, Screen::TITLE);
+  EXPECT_FALSE(other->save_data->contains("station1_intro"));
+}
+
+TEST_F(RootTest, TheRescueOpeningEndsOnTheMapWithItsFlagsStored) {
+  auto root = started(true);
+  root->begin();
+  ASSERT_EQ(root->state, Screen::DISTRESS);
+  double spent = run_while(*root, Screen::DISTRESS);
+  EXPECT_NEAR(spent, 9.85, 1.5 / 60);
+  EXPECT_EQ(root->state, Screen::MAP);
+  EXPECT_TRUE(jbool(*root->save_data, "castle_intro"));
+  EXPECT_TRUE(jbool(*root->save_data, "seen"));
+  ASSERT_TRUE(root->distress.hero);
+  EXPECT_EQ(root->distress.hero->parent(), root->hud.get());
+  root->hud->redraw();
+  EXPECT_FALSE(root->distress.hero->visible);
 }
 
 TEST_F(RootTest, ABrokenPhraseTableIsNamedAtStartUp) {

@@ -31,6 +31,17 @@ TEST_F(StyleTest, MiddleColumnLimits) {
   }
 }
 
+TEST_F(StyleTest, TextTooSmallToSeeRecordsNothing) {
+  // A word that grows from nothing starts at size 0: its first frames draw no glyphs at all.
+  for (float fs : {0.0f, 0.4f, -3.0f, NAN}) {
+    kit.clear_draw_list();
+    kit.text("咚！", 270, 300, fs, Style::MILK, 3);
+    EXPECT_TRUE(kit.draw_list().empty()) << fs;
+  }
+  kit.text("咚！", 270, 300, 1, Style::MILK);
+  EXPECT_FALSE(kit.draw_list().empty());
+}
+
 TEST_F(StyleTest, AvailableWidthHasAFloor) {
   EXPECT_FLOAT_EQ(kit.fit_text(LONG, 500, 300, 18, -1).limit, 44);
   EXPECT_FLOAT_EQ(kit.fit_text(LONG, 400, 300, 18, 1).limit, 388);

@@ -44,7 +44,7 @@ inline Rendered render_scenario(const std::string& name, int w, int h, int frame
     return out;
   }
   root->resize(w, h);
-  scenarios().at(name).setup(*root);
+  prepare(*root, scenarios().at(name), false);
   App::Hooks hooks;
   hooks.frame = [&](double dt) { root->frame_tick(dt); };
   for (int i = 0; i < frames; ++i) app.step(*root, hooks, 1.0 / 60.0);

@@ -27,6 +27,8 @@ TEST(SnapArgs, AcceptedLines) {
   EXPECT_EQ(d.frames, -1);
   EXPECT_EQ(d.w, 540);
   EXPECT_EQ(parse({"--frames", "0"}).frames, 0);
+  EXPECT_EQ(d.series, 0);
+  EXPECT_EQ(parse({"--series", "60"}).series, 60);
 }
 
 TEST(SnapArgs, RefusedLinesSayWhy) {
@@ -42,6 +44,8 @@ TEST(SnapArgs, RefusedLinesSayWhy) {
       {{"--size", "540x960junk"}, "--size must be WxH with each side from 16 to 8192, not \"540x960junk\""},
       {{"--size", "8x960"}, "--size must be WxH with each side from 16 to 8192, not \"8x960\""},
       {{"--size", "-540x960"}, "--size must be WxH with each side from 16 to 8192, not \"-540x960\""},
+      {{"--series", "0"}, "--series must be a whole number of frames from 1 to 6000, not \"0\""},
+      {{"--series", "6001"}, "--series must be a whole number of frames from 1 to 6000, not \"6001\""},
       {{"--lang", "fr"}, "--lang must be zh, en or ja, not \"fr\""},
       {{"--lang"}, "--lang needs a value"},
       {{"--fast"}, "unknown option --fast"},

@@ -26,7 +26,8 @@ SnapArgs parse_snap_args(int argc, const char* const* argv) {
   };
   for (int i = 1; i < argc; ++i) {
     std::string opt = argv[i];
-    bool known = opt == "--scenario" || opt == "--out" || opt == "--lang" || opt == "--frames" || opt == "--size";
+    bool known = opt == "--scenario" || opt == "--out" || opt == "--lang" || opt == "--frames" || opt == "--size" ||
+                 opt == "--series";
     if (!known) return refuse("unknown option " + opt, true);
     if (i + 1 >= argc) return refuse(opt + " needs a value", true);
     std::string v = argv[++i];
@@ -43,6 +44,12 @@ SnapArgs parse_snap_args(int argc, const char* const* argv) {
         return refuse("--frames must be a whole number from 0 to " + std::to_string(SnapArgs::MAX_FRAMES) +
                       ", not \"" + v + "\"");
       a.frames = int(n);
+    } else if (opt == "--series") {
+      long n = 0;
+      if (!whole(v, 1, SnapArgs::MAX_FRAMES, n))
+        return refuse("--series must be a whole number of frames from 1 to " + std::to_string(SnapArgs::MAX_FRAMES) +
+                      ", not \"" + v + "\"");
+      a.series = int(n);
     } else {
       auto x = v.find('x');
       long w = 0, h = 0;
