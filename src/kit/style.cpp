@@ -220,13 +220,17 @@ void Style::disk(Vec2 p, float r, Color c) {
 
 void Style::oval(Vec2 p, float rx, float ry, Color c) {
   if (rx <= 0.01f || ry <= 0.01f) return;
-  int n = std::clamp(int(std::max(rx, ry) * 0.6f) + 12, 12, 64);
-  std::vector<Vec2> pts(n);
+  // As many corners as keep the outline within a quarter pixel of the ellipse on screen.
+  const Transform2D& xf = draw_transform();
+  float r_px = std::max(rx, ry) * std::max(std::hypot(xf.a, xf.b), std::hypot(xf.c, xf.d)) * pixel_scale();
+  int n = r_px >= 1 ? int(std::ceil(M_PI / std::acos(std::max(0.0f, 1 - 0.25f / r_px)))) : 8;
+  n = std::clamp(n, 8, 64);
+  oval_pts_.resize(n);
   for (int i = 0; i < n; ++i) {
     float a = 2.0f * float(M_PI) * i / n;
-    pts[i] = {p.x + rx * std::cos(a), p.y + ry * std::sin(a)};
+    oval_pts_[i] = {p.x + rx * std::cos(a), p.y + ry * std::sin(a)};
   }
-  draw_colored_polygon(pts, c);
+  draw_colored_polygon(std::span<const Vec2>(oval_pts_), c);
 }
 
 void Style::shadow(Vec2 p, float w) {

@@ -111,6 +111,7 @@ class Style : public CanvasItem {
  private:
   const StyleBox& style_for(Color c, float rad, Color edge, float w, float shade);
   std::map<std::tuple<uint32_t, float, uint32_t, float, float>, StyleBox> styles_;
+  std::vector<Vec2> oval_pts_;  // reused by every oval
 };
 
 }  // namespace qv

@@ -2,6 +2,7 @@
 // lists back in painter's order. Tests read the lists directly.
 #pragma once
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
@@ -179,6 +180,10 @@ class CanvasItem : public Node {
   void draw_set_transform(Vec2 pos, float rot = 0, Vec2 scale = {1, 1});
   void draw_set_transform_matrix(const Transform2D& xf) { xf_ = xf; }
   const Transform2D& draw_transform() const { return xf_; }
+  // Device pixels per unit of the item's own space, as the renderer last placed it
+  // (1 until then): painters choose how finely to build shapes from it.
+  float pixel_scale() const { return pixel_scale_; }
+  void set_pixel_scale(float s) { pixel_scale_ = s > 0 && std::isfinite(s) ? s : 1; }
   // The material for the commands that follow (reset to Normal at every redraw).
   // With `cut_high` above `cut`, AlphaCut coverage rises smoothly between the two instead of a hard cut.
   void draw_set_material(Material m, float cut = 0.5f, float cut_high = 0) {
@@ -206,6 +211,7 @@ class CanvasItem : public Node {
   Material material_ = Material::Normal;
   float cut_ = 0.5f;
   float cut_high_ = 0;
+  float pixel_scale_ = 1;
   bool dirty_ = true;
 };
 

@@ -56,7 +56,7 @@ layout(location = 0) in vec2 a_pos;
 layout(location = 1) in vec2 a_uv;
 layout(location = 2) in vec4 a_color;
 layout(location = 3) in vec2 a_cut;
-layout(location = 4) in uvec2 a_slot_mode;
+layout(location = 4) in uvec3 a_slot_mode;
 uniform vec2 u_screen;
 out vec2 v_uv;
 out vec4 v_color;
@@ -65,7 +65,7 @@ flat out uint v_slot;
 flat out uint v_mode;
 void main() {
   v_uv = a_uv;
-  v_color = a_color;
+  v_color = a_color * (float(a_slot_mode.z) / 16.0);  // colours above 1 travel scaled down
   v_cut = a_cut;
   v_slot = a_slot_mode.x;
   v_mode = a_slot_mode.y;
@@ -118,11 +118,45 @@ std::string fragment_shader() {
   return s + FRAGMENT_TAIL;
 }
 
+// 28 bytes: the colour travels in four bytes. Colours may exceed 1 (a modulate that
+// brightens), so each vertex also carries the scale its bytes are multiplied by, in
+// sixteenths: 16 for colours within 0..1, which then keep every step of 1/255.
 struct Vertex {
-  float x, y, u, v, r, g, b, a;
-  float cut_lo, cut_hi;
-  uint8_t slot, mode, pad[2];
+  float x, y, u, v;
+  uint8_t rgba[4];
+  uint16_t cut_lo, cut_hi;  // 0..1 in 65535ths
+  uint8_t slot, mode, scale, pad;
 };
+static_assert(sizeof(Vertex) == 28);
+
+constexpr int UNIT_SCALE = 16;
+
+uint8_t to_byte(float v) {
+  v = v * 255 + 0.5f;
+  return uint8_t(v > 0 ? (v < 255 ? v : 255) : 0);  // NaN lands on 0
+}
+
+// Packs a colour into `rgba` and its scale.
+void pack(Color c, uint8_t* rgba, uint8_t& scale) {
+  float top = std::max(std::max(c.r, c.g), std::max(c.b, c.a));
+  if (top > 1 && std::isfinite(top)) {
+    int k = std::min(255, int(std::ceil(top * UNIT_SCALE)));
+    float inv = float(UNIT_SCALE) / float(k);
+    c = {c.r * inv, c.g * inv, c.b * inv, c.a * inv};
+    scale = uint8_t(k);
+  } else {
+    scale = UNIT_SCALE;
+  }
+  rgba[0] = to_byte(c.r);
+  rgba[1] = to_byte(c.g);
+  rgba[2] = to_byte(c.b);
+  rgba[3] = to_byte(c.a);
+}
+
+uint16_t to_unit16(float v) {
+  v = v * 65535 + 0.5f;
+  return uint16_t(v > 0 ? (v < 65535 ? v : 65535) : 0);
+}
 
 constexpr float PI = 3.14159265358979f;
 
@@ -145,6 +179,21 @@ void rounded_points(Rect r, float rad, int segs, std::vector<Vec2>& out) {
     }
 }
 
+// Segments a circle of r_px device pixels needs so that no chord strays more than a
+// quarter of a pixel from the true curve.
+int circle_segments(float r_px) {
+  if (!(r_px >= 1)) return 8;
+  return std::clamp(int(std::ceil(PI / std::acos(std::max(0.0f, 1 - 0.25f / r_px)))), 8, 256);
+}
+
+// An arc keeps the segments it asked for unless it is small enough on screen to look
+// the same with fewer.
+int arc_segments(int asked, float r_px, float sweep) {
+  if (!std::isfinite(r_px) || !std::isfinite(sweep)) return asked;
+  int needed = int(std::ceil(std::fabs(sweep) / (2 * PI) * float(circle_segments(std::fabs(r_px)))));
+  return std::clamp(needed, 1, asked);
+}
+
 // Ear clipping of a simple polygon (either winding); what is left of a
 // self-intersecting one is fanned so something is still drawn. `v` is scratch space.
 void triangulate(std::span<const Vec2> p, std::vector<int>& out, std::vector<int>& v) {
@@ -152,6 +201,27 @@ void triangulate(std::span<const Vec2> p, std::vector<int>& out, std::vector<int
   float area = 0;
   for (int i = 0; i < n; ++i) area += p[i].cross(p[(i + 1) % n]);
   float sign = area < 0 ? -1.0f : 1.0f;
+  // A convex outline (every corner turning the same way) gives the fan from its last
+  // corner, which is what clipping its ears one by one from the first would give.
+  // The edges' left-right direction may flip only twice, or the outline winds round
+  // more than once (a pentagram turns the same way at every corner too).
+  bool convex = n >= 3;
+  int flips = 0;
+  float last_dx = 0;
+  for (int i = 0; i < n && convex; ++i) {
+    Vec2 a = p[(i + n - 1) % n], b = p[i], c = p[(i + 1) % n];
+    convex = sign * (b - a).cross(c - b) > 0;
+    float dx = c.x - b.x;
+    if (dx != 0) {
+      if (last_dx != 0 && (dx > 0) != (last_dx > 0)) ++flips;
+      last_dx = dx;
+    }
+  }
+  convex = convex && flips <= 2;
+  if (convex) {
+    for (int i = 0; i + 2 < n; ++i) out.insert(out.end(), {n - 1, i, i + 1});
+    return;
+  }
   v.resize(n);
   for (int i = 0; i < n; ++i) v[i] = i;
   auto inside = [&](Vec2 q, Vec2 a, Vec2 b, Vec2 c) {
@@ -214,7 +284,7 @@ struct Renderer::Impl {
   Color mod;      // the item's inherited tint
   float px = 1;   // item units per device pixel
   uint8_t mode = STRAIGHT, slot = 0;
-  float cut_lo = 0, cut_hi = 0;
+  uint16_t cut_lo = 0, cut_hi = 0;
 
   void collect(Node& n, const Transform2D& parent_xf, Color parent_mod, int parent_z) {
     if (!n.visible) return;
@@ -254,7 +324,16 @@ struct Renderer::Impl {
 
   uint32_t vertex(Vec2 p, Vec2 uv, Color c) {
     Vec2 q = m.apply(p);
-    verts.push_back({q.x, q.y, uv.x, uv.y, c.r, c.g, c.b, c.a, cut_lo, cut_hi, slot, mode, {}});
+    Vertex& v = verts.emplace_back();
+    v.x = q.x;
+    v.y = q.y;
+    v.u = uv.x;
+    v.v = uv.y;
+    pack(c, v.rgba, v.scale);
+    v.cut_lo = cut_lo;
+    v.cut_hi = cut_hi;
+    v.slot = slot;
+    v.mode = mode;
     return uint32_t(verts.size() - 1);
   }
   // Every index names a vertex this frame has already written.
@@ -328,9 +407,7 @@ struct Renderer::Impl {
   void disc(Vec2 centre, float r, Color col) {
     use(nullptr);
     Vec2 w = glyphs::white_uv().pos();
-    float r_px = r / px;
-    int segs = r_px < 1 ? 8 : int(std::ceil(PI / std::acos(std::max(0.0f, 1 - 0.25f / r_px))));
-    segs = std::clamp(segs, 8, 256);
+    int segs = circle_segments(r / px);
     Color c = col * mod, clear = c.with_alpha(0);
     float inner = std::max(0.0f, r - px / 2), outer = r + px / 2;
     if (r < px / 2) c.a *= 2 * r / px;
@@ -477,7 +554,7 @@ struct Renderer::Impl {
       Vec2 q = m.apply(pts[i] + mit * (px * k));
       out.x = q.x;
       out.y = q.y;
-      out.a = 0;
+      out.rgba[3] = 0;
       verts.push_back(out);
     }
     for (uint32_t i = 0; i < n; ++i) {
@@ -529,8 +606,8 @@ struct Renderer::Impl {
       case Material::Premultiplied: mode = PREMULTIPLIED; break;
       case Material::Additive: mode = ADDITIVE; break;
     }
-    cut_lo = mode == CUT ? c.cut : 0;
-    cut_hi = mode == CUT ? c.cut_high : 0;
+    cut_lo = mode == CUT ? to_unit16(c.cut) : 0;
+    cut_hi = mode == CUT ? to_unit16(c.cut_high) : 0;
     float det = std::abs(m.a * m.d - m.b * m.c);
     if (!(det > 1e-12f) || !std::isfinite(det)) return;  // collapsed: nothing to see
     px = 1 / std::sqrt(det);
@@ -544,10 +621,11 @@ struct Renderer::Impl {
         break;
       case DrawKind::Arc: {
         if (c.points.empty() || c.segments < 1) break;
+        const int segs = arc_segments(c.segments, c.radius / px, c.end - c.start);
         std::vector<Vec2>& pts = scratch_c;
         pts.clear();
-        for (int i = 0; i <= c.segments; ++i) {
-          float a = c.start + (c.end - c.start) * i / c.segments;
+        for (int i = 0; i <= segs; ++i) {
+          float a = c.start + (c.end - c.start) * i / segs;
           pts.push_back(c.points[0] + Vec2(std::cos(a), std::sin(a)) * c.radius);
         }
         stroke(pts, std::span<const Color>(&c.color, 1), c.width, c.antialiased);
@@ -723,9 +801,9 @@ bool Renderer::init() {
   auto at = [](size_t offset) { return reinterpret_cast<const void*>(offset); };
   glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), at(offsetof(Vertex, x)));
   glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), at(offsetof(Vertex, u)));
-  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), at(offsetof(Vertex, r)));
-  glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), at(offsetof(Vertex, cut_lo)));
-  glVertexAttribIPointer(4, 2, GL_UNSIGNED_BYTE, sizeof(Vertex), at(offsetof(Vertex, slot)));
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), at(offsetof(Vertex, rgba)));
+  glVertexAttribPointer(3, 2, GL_UNSIGNED_SHORT, GL_TRUE, sizeof(Vertex), at(offsetof(Vertex, cut_lo)));
+  glVertexAttribIPointer(4, 3, GL_UNSIGNED_BYTE, sizeof(Vertex), at(offsetof(Vertex, slot)));
   glBindVertexArray(0);
   r.epoch = next_epoch++;
   return true;
@@ -745,6 +823,7 @@ void Renderer::render(Node& root, int w, int h, Color clear) {
   r.batches.assign(1, {0});
   r.slot = 0;
   for (const Impl::Item& it : r.items) {
+    it.item->set_pixel_scale(std::max(std::hypot(it.xf.a, it.xf.b), std::hypot(it.xf.c, it.xf.d)));
     if (it.item->needs_redraw()) it.item->redraw();
     r.mod = it.mod;
     for (const DrawCmd& c : it.item->draw_list()) {

@@ -196,7 +196,7 @@ TextureRef Texture::load(const std::string& path, bool mipmaps) {
 }
 
 void Texture::drop_pixels() {
-  if (!base_ && !path_.empty() && !dirty) image_ = Image();
+  if (!base_ && !path_.empty()) image_ = Image();  // unedited: the file still holds them
 }
 
 TextureRef Texture::region(const TextureRef& base, Rect pixels, bool clip) {

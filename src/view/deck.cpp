@@ -117,6 +117,20 @@ TextureRef Deck::sky_texture() {
   return t && t->valid() ? t : nullptr;
 }
 
+TextureRef Deck::baked_sky(const TextureRef& picture, Rect src, int w, int h) {
+  // Only ever smaller than the picture: a larger bake would hold more than it shows.
+  if (w <= 0 || h <= 0 || float(w) > src.w || float(h) > src.h) return nullptr;
+  if (baked_sky_ && baked_from_.lock() == picture && baked_sky_->width() == w && baked_sky_->height() == h)
+    return baked_sky_;
+  Image whole = picture->read_back();
+  picture->drop_pixels();  // the table's picture is decoded again if anything else reads it
+  Image part = whole.crop(int(src.x), int(src.y), int(src.w), int(src.h));
+  if (part.empty()) return nullptr;
+  baked_sky_ = Texture::from_image(part.resized(w, h), false);
+  baked_from_ = picture;
+  return baked_sky_;
+}
+
 void Deck::sky() {
   Rect f = frame;
   draw_colored_polygon({f.pos(), {f.right(), f.y}, {f.right(), f.bottom()}, {f.x, f.bottom()}}, hex("040c24"));
@@ -125,7 +139,13 @@ void Deck::sky() {
     float k = std::max(f.w / src.w, f.h / src.h);
     Vec2 size = src.size() * k;
     Vec2 c = f.center();
-    draw_texture_rect_region(t, {c.x - size.x / 2, c.y - size.y / 2, size.x, size.y}, src, hex("cfdfff"));
+    Rect dst{c.x - size.x / 2, c.y - size.y / 2, size.x, size.y};
+    const Transform2D& xf = draw_transform();
+    float px = std::max(std::hypot(xf.a, xf.b), std::hypot(xf.c, xf.d)) * pixel_scale();
+    if (TextureRef baked = baked_sky(t, src, int(std::lround(size.x * px)), int(std::lround(size.y * px))))
+      draw_texture_rect(baked, dst, hex("cfdfff"));
+    else
+      draw_texture_rect_region(t, dst, src, hex("cfdfff"));
   }
   for (int n = 0; n < 50; ++n) {
     Vec2 p{float(wrap(n * 77.451, f.w)), float(wrap(double(n) * n * 6.31, 350))};

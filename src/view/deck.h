@@ -92,7 +92,13 @@ class Deck : public Style {
 
  private:
   TextureRef sky_texture();
+  // The part of the sky picture the sky shows, resized to the pixels it covers on
+  // screen (made again when that size changes), so the whole picture and its mipmaps
+  // are never held; nothing when it would be drawn larger than the picture.
+  TextureRef baked_sky(const TextureRef& picture, Rect src, int w, int h);
   bool sky_tried_ = false;
+  TextureRef baked_sky_;
+  std::weak_ptr<Texture> baked_from_;
   std::vector<const Walker*> order_;  // reused every frame
   std::vector<Vec2> pts_;
   std::vector<Color> cols_;

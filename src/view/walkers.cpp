@@ -83,13 +83,17 @@ Vec2 Walkers::to_mesh(Vec2 warped, Rect cell) {
 void Walkers::init(const Rect* cells, int count, Vec2 texture_size) {
   cells_.assign(cells, cells + std::max(0, count));
   size_ = texture_size;
-  links_.clear();
-  links_.reserve(N * N * 6);
-  for (int y = 0; y < N; ++y)
-    for (int x = 0; x < N; ++x) {
-      int a = SIDE * y + x;
-      links_.insert(links_.end(), {a, a + 1, a + SIDE, a + 1, a + SIDE + 1, a + SIDE});
-    }
+  for (int level = 0; level < LEVELS; ++level) {
+    const int n = LEVEL_CELLS[level], side = n + 1;
+    std::vector<int>& links = links_[level];
+    links.clear();
+    links.reserve(size_t(n) * n * 6);
+    for (int y = 0; y < n; ++y)
+      for (int x = 0; x < n; ++x) {
+        int a = side * y + x;
+        links.insert(links.end(), {a, a + 1, a + side, a + 1, a + side + 1, a + side});
+      }
+  }
   bool sized = size_.x > 0 && size_.y > 0 && std::isfinite(size_.x) && std::isfinite(size_.y);
   frames_.assign(cells_.size(), {});
   for (size_t i = 0; i < cells_.size(); ++i) {
@@ -108,6 +112,29 @@ void Walkers::init(const Rect* cells, int count, Vec2 texture_size) {
         }
     }
   }
+  for (int level = 1; level < LEVELS; ++level) {
+    const int n = LEVEL_CELLS[level], side = n + 1, stride = N / n;
+    coarse_[level].assign(cells_.size(), {});
+    for (size_t i = 0; i < cells_.size(); ++i)
+      for (int j = 0; j < COUNT; ++j) {
+        const Mesh& full = frames_[i][j];
+        Mesh& m = coarse_[level][i][j];
+        m.verts.resize(size_t(side) * side);
+        m.uvs.resize(size_t(side) * side);
+        for (int y = 0; y <= n; ++y)
+          for (int x = 0; x <= n; ++x) {
+            int k = side * y + x, from = SIDE * y * stride + x * stride;
+            m.verts[k] = full.verts[from];
+            m.uvs[k] = full.uvs[from];
+          }
+      }
+  }
+}
+
+int Walkers::level_for(float pixels) {
+  int level = 0;
+  while (level + 1 < LEVELS && pixels <= LEVEL_UP_TO[level + 1]) ++level;
+  return level;
 }
 
 int Walkers::frame_index(double phase) {
@@ -126,8 +153,13 @@ void Walkers::draw(CanvasItem& canvas, const TextureRef& sheet, int kind, double
   if (kind < 0 || size_t(kind) >= frames_.size() || !sheet || !sheet->valid()) return;
   if (!(w > 0) || !std::isfinite(w) || !(squish > 0) || !std::isfinite(squish) || !std::isfinite(roll)) return;
   if (!std::isfinite(feet.x) || !std::isfinite(feet.y)) return;
-  const Mesh& m = frames_[kind][frame_index(phase)];
-  canvas.draw_mesh(sheet, m.verts, m.uvs, links_, placement(feet, w, roll, squish, flip), col);
+  // The grid follows the monster's size on screen: the longer of its stretched sides
+  // under the canvas's transform, in device pixels.
+  const Transform2D& xf = canvas.draw_transform();
+  float along = std::max(std::hypot(xf.a, xf.b), std::hypot(xf.c, xf.d)) * canvas.pixel_scale();
+  int level = level_for(w * std::max(squish, 1 / squish) * along);
+  const Mesh& m = frames(level)[kind][frame_index(phase)];
+  canvas.draw_mesh(sheet, m.verts, m.uvs, links_[level], placement(feet, w, roll, squish, flip), col);
 }
 
 }  // namespace qv

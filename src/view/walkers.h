@@ -15,6 +15,12 @@ class Walkers {
   static constexpr int N = 16;      // grid cells per side
   static constexpr int SIDE = N + 1;
   static constexpr int VERTICES = SIDE * SIDE;
+  // Coarser grids for monsters small on screen, taken from every 2nd and 4th grid
+  // point of the full one (the points they share sit exactly where the full grid's
+  // do), with the on-screen length of the longer side up to which each is used.
+  static constexpr int LEVELS = 3;
+  static constexpr int LEVEL_CELLS[LEVELS] = {N, N / 2, N / 4};
+  static constexpr float LEVEL_UP_TO[LEVELS] = {1e30f, 100, 36};
 
   // One baked frame: vertices in units of the cell's longer side, origin at the
   // bottom centre of the cell, y down; texture coordinates on the whole sheet.
@@ -45,11 +51,17 @@ class Walkers {
   void draw(CanvasItem& canvas, const TextureRef& sheet, int kind, double phase, Vec2 feet, float w, float roll,
             float squish, Color col, bool flip) const;
 
+  // The grid level for a monster `pixels` long on screen: 0 is the full grid.
+  static int level_for(float pixels);
+
   // 0 below lo, 1 above hi, 3u^2 - 2u^3 between.
   static double smooth(double lo, double hi, double v);
 
   const std::vector<std::array<Mesh, COUNT>>& frames() const { return frames_; }
-  const std::vector<int>& links() const { return links_; }
+  const std::vector<int>& links() const { return links_[0]; }
+  // The frames and triangles of a coarser level (0 gives the full grid's).
+  const std::vector<std::array<Mesh, COUNT>>& frames(int level) const { return level ? coarse_[level] : frames_; }
+  const std::vector<int>& links(int level) const { return links_[level]; }
   const std::vector<Rect>& cells() const { return cells_; }
   Vec2 texture_size() const { return size_; }
   // A mesh vertex of grid point `warped` for a cell of this size.
@@ -57,7 +69,8 @@ class Walkers {
 
  private:
   std::vector<std::array<Mesh, COUNT>> frames_;
-  std::vector<int> links_;
+  std::vector<std::array<Mesh, COUNT>> coarse_[LEVELS];  // [0] unused: the full grid is frames_
+  std::vector<int> links_[LEVELS];
   std::vector<Rect> cells_;
   Vec2 size_;
 };

@@ -123,6 +123,9 @@ TEST_F(RenderTest, TexturesRegionsAndMeshes) {
     // Modulate 3 saturates 0.4 and 0.2 but not 0.1; the mesh transform moves it.
     p.draw_mesh(tone, {{0, 0}, {40, 0}, {40, 40}, {0, 40}}, {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {0, 1, 2, 0, 2, 3},
                 Transform2D::translate({10, 150}), {3, 3, 3, 1});
+    // A brightening that is no whole number keeps its strength too.
+    p.draw_mesh(tone, {{0, 0}, {40, 0}, {40, 40}, {0, 40}}, {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {0, 1, 2, 0, 2, 3},
+                Transform2D::translate({60, 150}), {1.7f, 1.25f, 0.5f, 1});
   });
   // Pixels whose centres fall at or outside the texel centres read one texel only.
   EXPECT_TRUE(pixel_is(img, 24, 24, 255, 0, 0));
@@ -135,6 +138,7 @@ TEST_F(RenderTest, TexturesRegionsAndMeshes) {
   EXPECT_TRUE(pixel_is(img, 230, 20, 0, 0, 255));
   EXPECT_TRUE(pixel_is(img, 30, 170, 255, 153, 77));
   EXPECT_TRUE(pixel_is(img, 5, 170, 0, 0, 0));
+  EXPECT_TRUE(pixel_is(img, 80, 170, 173, 64, 13, 1));
 }
 
 TEST_F(RenderTest, TextHasInkInsideItsMeasuredBox) {

@@ -126,7 +126,11 @@ class RigDraw : public ::testing::Test {
   Still rig;
   Rect cell{0, 0, 200, 100};
   CanvasItem canvas;
-  void SetUp() override { rig.init(&cell, 1, {256, 128}); }
+  // A dense screen, so the monsters below are big enough on it to get the full grid.
+  void SetUp() override {
+    rig.init(&cell, 1, {256, 128});
+    canvas.set_pixel_scale(4);
+  }
 };
 
 TEST_F(RigDraw, PlacesTheFeetScalesAndMirrors) {
@@ -158,6 +162,38 @@ TEST_F(RigDraw, RollTurnsClockwiseAboutTheFeet) {
   Vec2 top = c.mesh_xf.apply(c.points[8]);
   EXPECT_NEAR(top.x, 50, 1e-3);
   EXPECT_NEAR(top.y, 0, 1e-3);
+}
+
+TEST_F(RigDraw, MonstersSmallOnScreenGetACoarserGridOfTheSamePoints) {
+  TextureRef tex = sheet(256, 128);
+  struct Case {
+    float w, pixel_scale, squish;
+    int cells;
+  };
+  const Case cases[] = {
+      {200, 1, 1, 16}, {101, 1, 1, 16}, {100, 1, 1, 8}, {37, 1, 1, 8}, {36, 1, 1, 4}, {10, 1, 1, 4},
+      {50, 2, 1, 8},   {30, 3, 1, 8},   {60, 1, 2, 16},  // a squish stretches the longer side on screen
+  };
+  for (const Case& k : cases) {
+    canvas.clear_draw_list();
+    canvas.set_pixel_scale(k.pixel_scale);
+    rig.draw(canvas, tex, 0, 0.3, {100, 200}, k.w, 0.2f, k.squish, {1, 1, 1, 1}, false);
+    ASSERT_EQ(canvas.draw_list().size(), 1u);
+    const DrawCmd& c = canvas.draw_list()[0];
+    const int side = k.cells + 1;
+    EXPECT_EQ(c.points.size(), size_t(side * side)) << k.w << " at " << k.pixel_scale;
+    EXPECT_EQ(c.indices.size(), size_t(k.cells * k.cells * 6));
+    for (int i : c.indices) ASSERT_TRUE(i >= 0 && size_t(i) < c.points.size());
+    // Every point of a coarse grid is the full grid's point at the same place.
+    const Walkers::Mesh& full = rig.frames()[0][Walkers::frame_index(0.3)];
+    const int stride = Walkers::N / k.cells;
+    for (int y = 0; y < side; ++y)
+      for (int x = 0; x < side; ++x) {
+        int from = Walkers::SIDE * y * stride + x * stride;
+        ASSERT_EQ(c.points[side * y + x], full.verts[from]);
+        ASSERT_EQ(c.uvs[side * y + x], full.uvs[from]);
+      }
+  }
 }
 
 TEST_F(RigDraw, BadInputDrawsNothing) {
