@@ -108,7 +108,9 @@ int64_t Daily::remain() const {
 
 int64_t Daily::stamps(DailyHost& h) const { return jint(h.daily_save(), "stamps", 0, 0, int64_t(1) << 40); }
 
-std::string Daily::date_label() const {
+std::string Daily::date_label() const { return date_of(day); }
+
+std::string Daily::date_of(int64_t day) {
   // The civil date of the day's first instant in UTC (days since 1970-01-01).
   int64_t z = day + 719468;
   int64_t era = (z >= 0 ? z : z - 146096) / 146097;

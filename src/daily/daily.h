@@ -78,6 +78,7 @@ class Daily {
   int64_t remain() const;
   int64_t stamps(DailyHost& h) const;
   std::string date_label() const;
+  static std::string date_of(int64_t day);
   // Day number of now in the daily's zone.
   int64_t today() const;
   void start(DailyHost& h, bool ranked);

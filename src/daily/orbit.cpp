@@ -104,6 +104,17 @@ const RuleTable<NoFields>& orbit_table() {
         .colour("[8]");
     t.rows("schedule", t.count(1), day, 366);
 
+    // The second runner: the station that unlocks her, her chain shock and her burst.
+    t.object("ali", true)
+        .whole("ali.unlock", {1, 60}).maybe()
+        .whole("ali.max_targets", {0, 100}).maybe()
+        .number("ali.radius", {0, 2}).maybe()
+        .number("ali.shock", {0, 100}).maybe()
+        .number("ali.duration", {0, 60, true}).maybe()
+        .number("ali.per_kill", {0, 1000}).maybe()
+        .number("ali.per_loot", {0, 1000}).maybe()
+        .number("ali.multiplier", {0, 100, true}).maybe();
+
     Rows quake;
     quake.numbers("", quake.count(0), {-1e6, 3600}, 64);
     t.rows("quake", t.count(1), quake, 64);

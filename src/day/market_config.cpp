@@ -235,7 +235,28 @@ const RuleTable<Config>& cameo_table() {
     for (const char* kind : EVENT_KINDS) {
       std::string p = std::string("events.") + kind;
       t.colour(p + ".color").text(p + ".icon").texts(p + ".label");
+      // What the night cameo plays: its sounds, caption lines and effect text.
+      t.text(p + ".sound").text(p + ".impact").texts(p + ".effect");
+      t.check(p + ".lines", [](RuleFaults& f, const json&, const json& v, const std::string& k) {
+        if (!rule::list(f, v, k, 1, 99)) return false;
+        for (size_t i = 0; i < v.size(); ++i)
+          if (!rule::texts(f, v[i], k + "[" + std::to_string(i) + "]")) return false;
+        return true;
+      });
     }
+    // The cameo's timing: the flight is a divisor and a retry of 0 would retry every frame.
+    t.number("schedule.first", {0, 3600})
+        .number("schedule.interval", {0, 3600})
+        .number("schedule.retry", {0, 3600, true})
+        .number("schedule.flight", {0, 60, true})
+        .number("schedule.pad", {0, 60})
+        .number("schedule.hold", {0, 600, true});
+    t.whole("events.hush.targets", {1, 100}).number("events.hush.freeze", {0, 600});
+    t.whole("events.boot.targets", {1, 100}).number("events.boot.push", {0, 1.02}).number("events.boot.stun", {0, 600});
+    t.number("events.hire.duration", {0, 600}).number("events.hire.haste", {0, 100});
+    t.whole("events.inspect.shield", {0, 100});
+    t.whole("events.perfect.hammers", {0, 100});
+    t.number("events.thanks.charge", {0, 1e6});
     return t;
   }();
   return t;

@@ -65,11 +65,18 @@ void Hud::draw() {
   } else if (state == Screen::MARKET) {
     // The market's painter draws the whole screen, without the subtitle box.
     MarketView::draw(*this, host->market);
+  } else if (state == Screen::DAILY) {
+    host->daily.draw(*this);
+  } else if (state == Screen::LOGBOOK) {
+    host->daily.draw_log(*this);
   } else if (state == Screen::DRAFT) {
     upgrade_board();
   } else if (state == Screen::READY || state == Screen::LIVE || state == Screen::PAUSE || state == Screen::END) {
     shift_layers();
   }
+  // The ribbon chosen in the logbook flies over the castle while its book is closed.
+  if (state == Screen::CASTLE && host->flying_gift >= 0 && !host->album.active())
+    host->daily.show_gift(*this, host->flying_gift);
   // The voice subtitle comes last, on every screen but the market (its painter owns the whole screen),
   // nor while the collection book is open over the castle.
   if (state != Screen::MARKET && !(state == Screen::CASTLE && host->album.active()))

@@ -68,14 +68,20 @@ void Hud::shift_layers() {
   if (h.hit_flash > 0) box(frame, Color(1, 0.09f, 0.22f, float(0.36 * h.hit_flash)), 0);
   if (state == Screen::READY || state == Screen::LIVE) {
     hud();
-    if (!h.daily.active) LootView::draw(*this, h.loot);
+    if (h.daily.active)
+      h.daily.rule_bar(*this);
+    else
+      LootView::draw(*this, h.loot);
   }
   if (state == Screen::READY) ready_card();
   if (state == Screen::PAUSE || state == Screen::END) {
     report();
     if (!(h.daily.active && state == Screen::END)) OvertimeUi::card_summary(*this, m.extra.get());
   }
-  if (state == Screen::LIVE) OvertimeUi::live(*this, m);
+  if (state == Screen::LIVE) {
+    OvertimeUi::live(*this, m);
+    h.cameo.draw(*this, h);
+  }
 }
 
 void Hud::hud() {
@@ -275,7 +281,7 @@ void Hud::upgrade_board() {
 void Hud::report() {
   Quorvane& h = *host;
   const Trial& m = *race;
-  if (h.daily.active && state == Screen::END) return;
+  if (h.daily.active && state == Screen::END) return h.daily.result(*this);
   bool paused = state == Screen::PAUSE, win = m.result == "win", freed = win && m.saved;
   int64_t goal = jint(m.mission, "goal", -1);
   Color page = paused ? AQUA : win ? GOLD : RED;

@@ -94,6 +94,12 @@ std::optional<std::string> Quorvane::startup() {
   state = Screen::TITLE;
 
   atlas();
+  // The logbook's ribbons (and the castle's flying gift) name their own icons.
+  for (const json& row : jget(daily_rules, "ribbons")) {
+    std::string key = row.is_array() && row.size() > 3 ? to_str(row[3]) : "";
+    if (key.empty() || tex->count(key)) continue;
+    add_picture(key, files::data_exists("art/" + key + ".png") ? "art/" + key + ".png" : "art/" + key + ".webp");
+  }
   if (auto it = tex->find(std::string("moon_feral")); it != tex->end() && it->second)
     rigs.init(CELLS, 9, {float(it->second->width()), float(it->second->height())});
   else
@@ -323,6 +329,8 @@ void Quorvane::show_actor(double g) {
   if (partner->visible) {
     partner->position = actor->position;
     partner->self_modulate = actor->self_modulate;
+    partner->pose(float(g), float(speed_smooth), float(face), float(m.energy / rage_max), m.boost > 0 ? 1.0f : 0.0f,
+                  float(w), float(shift));
   }
 }
 
@@ -588,6 +596,10 @@ std::string Quorvane::path_for_records() const {
     return files::exe_dir() + "/营救进度.json";
   return files::user_path("rescue.json");
 }
+
+bool Quorvane::cameo_knocking() const { return speech && speech->night.knocking; }
+// A voice subtitle near the top of the screen, unless the visible area reaches far above the canvas.
+bool Quorvane::cameo_subtitle() const { return subtitles && speech && !speech->key.empty() && frame.y > -84; }
 
 // The night mods' battlefield layer.
 void Quorvane::night_scene17() {

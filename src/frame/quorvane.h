@@ -50,7 +50,8 @@ class Quorvane : public Deck,
                  public HomeHost,
                  public VoiceHost,
                  public OptionsHost,
-                 public PartnerHost {
+                 public PartnerHost,
+                 public CameoHost {
  public:
   using Model = Trial;
   using Spark = LunarSpark;
@@ -326,6 +327,25 @@ class Quorvane : public Deck,
   bool open_page(const std::string& url) override;
   void attach_node(std::shared_ptr<Node> node) override { add_child(std::move(node)); }
   int market_language() const override { return locale_index(); }
+
+  // PartnerHost
+  TextureRef partner_texture(const std::string& key) override { return lookup(key); }
+
+  // CameoHost
+  Trial* cameo_model() override { return race.get(); }
+  bool cameo_live() const override { return state == Screen::LIVE; }
+  bool cameo_daily() const override { return daily.active; }
+  bool cameo_preview() const override { return preview; }
+  double cameo_recovering() const override { return recovering; }
+  bool cameo_knocking() const override;
+  bool cameo_subtitle() const override;
+  int cameo_level() const override { return level; }
+  int cameo_language() const override { return locale_index(); }
+  Market& cameo_market() override { return market; }
+  std::vector<int> cameo_delivery() override { return market.delivery(*this); }
+  void cameo_cue(const std::string& key, double db, double pitch) override { cue(key, db, pitch); }
+  void cameo_burst(Vec2 at, Color c, double radius, double life) override { emit("burst", at, c, radius, life); }
+  const Style& cameo_canvas() const override { return *this; }
   bool market_ali() const override { return ali_selected(); }
   double market_helper_seconds() const override;
   void market_cue(const std::string& key, double db, double pitch, double interval) override;

@@ -341,7 +341,7 @@ void Quorvane::launch(int idx) {
   face = 1;
   ready_time = 1.28;
   if (actor && partner) show_actor(0.017);
-  cameo.start(*this);
+  cameo.begin(*this);
   speech->night.opening(*this, *speech);
   cue("board_ready", -10);
 }

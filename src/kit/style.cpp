@@ -171,6 +171,7 @@ Style::TextFit Style::fit_text(const std::string& s, float x, float y, float fs,
       if (x == 229) limit = 261;
     }
   }
+  if (text_room > 0 && translated) limit = text_room;
   float ry = std::round(y);
   if (state == Screen::ALBUM && align == 0 && 672 <= y && y <= 772) limit = 136;
   if (state == Screen::CASTLE && ry == 577) limit = std::min(limit, 47.0f);

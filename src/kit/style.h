@@ -58,6 +58,9 @@ class Style : public CanvasItem {
   std::shared_ptr<json> save_data = std::make_shared<json>(json::object());
 
   std::set<std::string> missing_icons;
+  // When above 0, the width a translated text may take, for pages that size
+  // each line's room themselves (the daily's); 0 leaves the fitting rules below.
+  float text_room = 0;
   Rect frame{0, 0, 540, 960};
   double clock = 0, steps = 0;
   std::shared_ptr<Trial> race;

@@ -85,6 +85,9 @@ class Trial {
   json mission;
 
   // --- state ---------------------------------------------------------------
+  // Tells this model apart from every other one the program made (not in the state
+  // hash): a new night's model is never mistaken for the last one, whatever its address.
+  uint64_t serial = next_serial();
   int64_t id = 0;
   int64_t diff = 0;
   double t = 0.0;
@@ -150,6 +153,11 @@ class Trial {
   WalkerPtr new_walker() { return walker_pool_.make(); }
   HammerPtr new_hammer() { return hammer_pool_.make(); }
   PropPtr new_prop() { return prop_pool_.make(); }
+
+  static uint64_t next_serial() {
+    static uint64_t made = 0;
+    return ++made;
+  }
 
   // --- operations ------------------------------------------------------------
   void setup(const json& config, int64_t mode, int64_t challenge, const std::string& day_part = "");

@@ -145,6 +145,11 @@ TEST_F(DailyBoard, AForgedTraceIsRefusedAndItsTicketDropped) {
     EXPECT_FALSE(host.save.contains("pending_daily"));
   }
   EXPECT_EQ(jint(host.save, "stamps"), 0);
+  // A score written into the request by hand is not what the board ranks.
+  json claimed = {{"id", std::string(32, 'a')}, {"season", jstr(host.cfg, "season")}, {"day", clock_day},
+                  {"trace", honest}, {"score", 999999}, {"verified", 999999}};
+  json ranked = json::parse(board.handle(claimed.dump()).body);
+  EXPECT_EQ(ranked["verified"], Orbit::replay(rules.settings, rules.route, clock_day, honest)["score"]);
   daily.trace = honest;
   daily.finish(host, *host.launched);
   ASSERT_TRUE(settle());

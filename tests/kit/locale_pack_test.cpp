@@ -90,6 +90,27 @@ TEST_F(LocalePackTest, GameTextsAreTranslated) {
   }
 }
 
+// The daily's pages, as they are drawn (filled in), leave no Chinese in English.
+TEST_F(LocalePackTest, DailyTextsAreTranslated) {
+  use_table(std::string(QV_SOURCE_DIR) + "/data");
+  const char* texts[] = {
+      "2026.01.06    ·    同网挑战", "统一装备   磁吸锤   /   三级", "印章奖励  ·  5", "7 枚印章", "12 枚印章",
+      "第 08 站通关后解锁排名", "Kit  ·  我", "我的最好  2410 分   ·   第 4 / 6 名", "避风 × 4   ·   每次 +70   ·   达标 +300",
+      "每天达到 6000 分，获得一枚印章和一张纪念卡", "累计 78 / 180 星   ·   收集不同的月面故事", "27 星  ·  已点亮",
+      "避风  1/4", "1309 分", "本波漏 2 · 1.5 秒", "现在点暴走！ 2.0 秒", "进绿道 1.5 秒", "接矿车 0.3 秒",
+      "避风  2 / 4   ·   继续加油", "击退 426   ·   连击 48   ·   守桥成功", "同网第 3 名   ·   个人最佳 4100",
+      "挑战达到 6000 分可收集印章", "本次 4100 分  ·  新增 1 枚印章", "本次 4100 分  ·  已核分", "Kit   ·   昨日第 3 名",
+      "Kit   ·   同网实时排名", "先通关第 08 站，今天也能免费试打", "日测达到 6000 分可领纪念卡", "已装扮  ·  提灯游行",
+      "还需 3 枚印章", "上一局的日子已过，成绩未能提交", "风墙日", "站到风道的安全一侧。", "救援船满员返航，全员平安。"};
+  for (std::string s : texts) {
+    Lang::set_lang("en");
+    std::string en = Lang::localize(s);
+    EXPECT_EQ(en.find_first_of("\xe4\xe5\xe6\xe7\xe8\xe9"), std::string::npos) << s << " -> " << en;
+    Lang::set_lang("ja");
+    EXPECT_NE(Lang::localize(s), s) << s;
+  }
+}
+
 // Placeholders of every kind, segmentation and the English joining rules, on a small table.
 TEST_F(LocalePackTest, FixturePhrases) {
   use_table(FIXTURES + "phrases");
