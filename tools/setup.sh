@@ -8,6 +8,7 @@ PACKAGES=(
   libfreetype-dev libopenal-dev libvorbis-dev nlohmann-json3-dev libcurl4-openssl-dev libssl-dev
   libpcre2-dev libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev
   openssl fonts-noto-cjk librsvg2-bin webp espeak-ng sox vorbis-tools xvfb xauth
+  fluidsynth fluid-soundfont-gm festival festvox-us-slt-hts
 )
 
 missing=()

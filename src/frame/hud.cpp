@@ -61,7 +61,17 @@ void Hud::draw() {
   } else if (state == Screen::OPTIONS) {
     host->menu.draw(*host, *this);
   } else if (state == Screen::CASTLE) {
-    back_button();  // the stand-in castle page: a way back by touch
+    host->castle.draw(*this, *host);
+  } else if (state == Screen::BASE) {
+    host->hab.draw(*this, *host);
+  } else if (state == Screen::RUNNER) {
+    runners();
+  } else if (state == Screen::ALBUM) {
+    archive();
+  } else if (state == Screen::RECIPES) {
+    recipes();
+  } else if (state == Screen::OPENING || state == Screen::FINALE) {
+    captions();
   } else if (state == Screen::MARKET) {
     // The market's painter draws the whole screen, without the subtitle box.
     MarketView::draw(*this, host->market);

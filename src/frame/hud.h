@@ -57,6 +57,13 @@ class Hud : public Deck {
   void world();
 
 
+  // --- Runner pick, rescue archive, recipe book and story captions (hud_pages.cpp) ---
+  void runners();
+  void archive();
+  void recipes();
+  // The text half of the opening and ending reels ("opening", "finale").
+  void captions();
+
   // --- Shift display, draft board, pause and results pages (hud_shift.cpp) ---
   // The shift layers of "ready", "live", "pause" and "end": pod flight, flashes, the
   // shift display, the ready card and the pause or results page.

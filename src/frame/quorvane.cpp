@@ -86,6 +86,7 @@ std::optional<std::string> Quorvane::startup() {
   if (auto err = load_config("config/shift_help.json", shift_help)) return err;
   if (std::string err = Workshop::check(workshop, shift_help, *settings); !err.empty()) return err;
   shop.configure(workshop, shift_help, *settings);
+  if (auto err = load_home(shift_help)) return err;
   globe = std::make_shared<MoonGlobe>();
   add_child(globe);
   globe->configure(route, 0);

@@ -364,6 +364,38 @@ class Quorvane : public Deck,
   // The figures', panels' and tools' pictures and sounds, on the market's first visit (market_art.cpp).
   void market_assets() override;
 
+  // --- What the home screens ask (quorvane_home.cpp) ---
+  // Reads config/album.json and config/habitat.json (with the base's keys of shift_help.json).
+  std::optional<std::string> load_home(const json& shift_help);
+  const json& home_settings() const override { return *settings; }
+  json& home_save() override { return *save_data; }
+  Town& home_town() override { return town; }
+  std::vector<int64_t> home_members() const override;
+  bool home_rescued(int64_t id) const override { return was_rescued(id); }
+  int home_record(int station) const override { return record_level(station); }
+  int home_lang() const override { return locale_index(); }
+  int home_stock() const override { return stock(); }
+  int home_station() const override { return level; }
+  int home_stars() const override { return stars; }
+  int home_support() const override { return support; }
+  Screen home_state() const override { return state; }
+  bool home_ending_ready() const override { return ending_ready(); }
+  std::string home_report() const override { return cargo_msg; }
+  std::string home_tip() const override { return route_tip(); }
+  int home_night_look() const override;
+  void home_cue(const std::string& key, double db, double pitch) override { cue(key, db, pitch); }
+  void home_persist() override { persist(); }
+  bool home_build() override { return build_castle(); }
+  void home_map() override { home(); }
+  void home_base() override { base_view(); }
+  void home_castle() override { castle_view(); }
+  void home_leave() override { leave_castle(); }
+  void home_bench() override { workbench(); }
+  void home_pick_support(int i) override { set_support(i); }
+  void home_sound_toggle() override { audio_toggle(); }
+  void home_picture(const std::string& key, const std::string& file) override;
+  Node* home_layer() override { return hud.get(); }
+
   // --- Event effects, sound cues, notices and feedback particles (quorvane_effects.cpp) ---
   static constexpr size_t FEEDBACK_CAP = 216;
   static constexpr int VOICES = 16;

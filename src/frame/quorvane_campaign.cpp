@@ -240,6 +240,7 @@ void Quorvane::castle_view(const std::string& report) {
   control = -1;
   if (actor) actor->visible = false;
   cargo_msg = report;
+  castle.album = &album;
   castle.open(*this);
   cue("tap");
 }
@@ -362,6 +363,7 @@ void Quorvane::finish() {
   gained = int(Plan::points(*race));
   bool debut = record_level(level) == 0;
   town.collect(loot.gold, loot.metal, gained > 0, debut, preview);
+  if (!preview) album.collect(*this, std::map<int64_t, int64_t>(race->album_counts.begin(), race->album_counts.end()));
   medal.clear();
   if (gained > 0 && !preview) {
     settle_shift();

@@ -108,8 +108,6 @@ void album_press(Quorvane& h, Vec2 p) {
 }
 
 void castle_press(Quorvane& h, Vec2 p, int finger) {
-  // The castle page is a stand-in for now: its back button is the way out by touch.
-  if (!h.album.active() && in(UI::RETURN, p)) return h.home();
   if (!h.album.active() && h.flying_gift >= 0 && (p - Daily::gift_at(h.clock)).length() <= 30) {
     const json& ribbons = jget(h.daily_rules, "ribbons");
     const json& row = ribbons.is_array() && size_t(h.flying_gift) < ribbons.size() ? ribbons[size_t(h.flying_gift)]

@@ -13,7 +13,6 @@
 namespace qv {
 
 namespace {
-constexpr const char* LOCALES[3] = {"zh", "en", "ja"};
 
 Pcg32& pick_rng() {
   static Pcg32 rng{(uint64_t(std::random_device{}()) << 32) | std::random_device{}()};

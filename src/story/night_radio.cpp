@@ -69,6 +69,12 @@ bool NightRadio::offer(const std::string& event, std::vector<std::string> clips,
   for (const Offer& o : waiting)
     if (o.event == event) return false;
   if (once) used.insert(event);
+  if (trace) {
+    std::string list;
+    for (const auto& c : clips) list += (list.empty() ? "" : " ") + c;
+    note("offer " + event + " (" + std::to_string(priority) + ", " + std::to_string(int(ttl * 100) / 100.0).substr(0, 4) +
+         " s): " + list);
+  }
   waiting.push_back({event, std::move(clips), priority, clock + ttl});
   return true;
 }
@@ -78,9 +84,14 @@ bool NightRadio::begin(VoiceHost& h, Chatter& v, const std::string& clip) {
     knocking = true;
     h.cue("hatch_knock", -1, 1.0, 0.0);
     idle = KNOCK_TIME;
+    note("knock");
     return true;
   }
-  if (!v.say(h, clip, true)) return false;
+  if (!v.say(h, clip, true)) {
+    note("refused " + clip);
+    return false;
+  }
+  note("say " + clip);
   if (std::find(current.begin(), current.end(), clip) == current.end()) current.push_back(clip);
   gap = REST[std::clamp(chatter, 0, 2)];
   idle = 0.18;
@@ -313,6 +324,7 @@ void NightRadio::tick(VoiceHost& h, Chatter& v, double dt) {
   if (h.game_speed() >= 1.5 && !quick) {
     quick = true;
     limit = std::min(limit, 1);
+    note("quick mode");
   }
   schedule(h);
   if (idle > 0) return;
@@ -338,6 +350,7 @@ void NightRadio::tick(VoiceHost& h, Chatter& v, double dt) {
   for (size_t i = 0; i < waiting.size();) {
     const Offer& o = waiting[i];
     if (clock > o.until || (quick && o.priority < 60 && o.event != "hit")) {
+      note(std::string(clock > o.until ? "expired " : "dropped in quick mode ") + o.event);
       waiting.erase(waiting.begin() + long(i));
       continue;
     }
@@ -353,6 +366,7 @@ void NightRadio::tick(VoiceHost& h, Chatter& v, double dt) {
   if (best < 0) return;
   Offer o = waiting[size_t(best)];
   waiting.erase(waiting.begin() + best);
+  note("take " + o.event + (o.priority >= 90 && !chain.empty() ? ", cutting the chain" : ""));
   if (o.priority >= 90) {
     chain.clear();
     waiting.erase(std::remove_if(waiting.begin(), waiting.end(), [](const Offer& w) { return w.priority < 80; }),

@@ -6,6 +6,7 @@
 #pragma once
 #include <array>
 #include <deque>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -47,6 +48,9 @@ class NightRadio {
   int limit = 0, chatter = 0, chapter = -1;
   std::string hero, choice, scene_plan;
   std::array<int, 6> cargo{};
+  // Told why the radio does what it does (offers, drops, lines begun or refused);
+  // the schedule printout listens, the game leaves it empty.
+  std::function<void(double clock, const std::string& what)> trace;
 
   void opening(VoiceHost& h, Chatter& v);
   void complete(VoiceHost& h, Chatter& v);
@@ -70,7 +74,9 @@ class NightRadio {
   std::string supplies_line(VoiceHost& h);
   int goal(VoiceHost& h) const;
   bool saving(VoiceHost& h) const;
-  std::string ari(const std::string& prefix) const { return hero.empty() ? prefix : hero + prefix; }
+  void note(const std::string& what) const {
+    if (trace) trace(clock, what);
+  }
 };
 
 }  // namespace qv

@@ -98,7 +98,6 @@ class Soundtrack : public Node {
   bool has_last_scene_ = false;
   Screen last_scene_ = Screen::MENU;
   const Trial* race_id_ = nullptr;
-  uint64_t race_serial_ = 0;
   std::string bank_;
   int64_t hits_ = 0, catches_ = 0, skills_ = 0, bursts_ = 0;
   std::string boss_track_;

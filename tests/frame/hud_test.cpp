@@ -138,9 +138,9 @@ TEST_F(HudTest, StationFivesInspectionCardWinsOverItsSpecialNight) {
   EXPECT_TRUE(drew("右边来了张金色特单，先瞧瞧！"));
 }
 
-// The stand-in options and castle pages still show the way back by touch.
+// The options and castle pages show the way back by touch.
 TEST_F(HudTest, StandInPagesShowABackButton) {
-  for (auto [s, title] : {std::pair{Screen::OPTIONS, "首页"}, std::pair{Screen::CASTLE, "选关"}}) {
+  for (auto [s, title] : {std::pair{Screen::OPTIONS, "首页"}, std::pair{Screen::CASTLE, "月球"}}) {
     root->state = s;
     EXPECT_TRUE(drew(title)) << s;
     bool button = false;

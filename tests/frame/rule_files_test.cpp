@@ -24,6 +24,8 @@ TEST(RuleFiles, ABrokenRuleFileStopsStartUpWithOneLine) {
       {"overtime.json", "night_cycle", "ten", "config/overtime.json: night_cycle must be a number"},
       {"orbit.json", "shields", 0, "config/orbit.json: shields must be at least 1"},
       {"salvage.json", "metal_every", 0, "config/salvage.json: metal_every must be at least 1"},
+      {"album.json", "order", "all", "config/album.json: order must be a list"},
+      {"habitat.json", "on_support", -1, "config/habitat.json: on_support must be above 0"},
   };
   for (const Case& c : cases) {
     fs::remove_all(dir);

@@ -19,13 +19,15 @@
 #include "shift/salvage.h"
 #include "shift/trial.h"
 #include "daily/orbit.h"
+#include "home/album.h"
+#include "home/habitat.h"
 
 using namespace qv;
 
 namespace {
 
 const char* const FILES[] = {"trials", "moon_route", "cargo", "forge", "overtime", "salvage",
-                             "orbit", "market", "cameo", "workshop", "shift_help"};
+                             "orbit", "market", "cameo", "workshop", "shift_help", "album", "habitat"};
 constexpr size_t N = sizeof(FILES) / sizeof(FILES[0]);
 
 struct Shipped {
@@ -66,6 +68,14 @@ bool run_checks(Files& c, const std::string& overtime_text) {
   if (!Workshop::check(*c["workshop"], *c["shift_help"], settings).empty()) return false;
   Workshop shop;
   shop.configure(*c["workshop"], *c["shift_help"], settings);
+  for (const std::string& err : {Album::check_config(*c["album"]), Habitat::check_config(*c["habitat"]),
+                                 Habitat::check_help(*c["shift_help"])})
+    if (!err.empty()) return false;
+  Album album;
+  album.configure(*c["album"]);
+  album.normalise(json::object());
+  Habitat base;
+  base.configure(*c["habitat"], *c["shift_help"]);
   return true;
 }
 

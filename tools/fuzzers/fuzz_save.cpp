@@ -2,7 +2,7 @@
 // on the shipped rule files and without a window; every input is then taken as
 // the save's text the way start-up takes it (only a JSON object is adopted), its
 // player settings applied, the progress, town, support pick and focused station
-// recomputed from it, and the whole save written back out as `persist` writes it
+// recomputed from it, the lounge's record normalised as the castle reads it, and the whole save written back out as `persist` writes it
 // (the writer once overflowed its stack on deep nesting). Each input starts from
 // the empty save; one that is not an object is refused, as start-up refuses it.
 //
@@ -54,6 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!q.adopt_save(std::string(reinterpret_cast<const char*>(data), size))) return 0;
   q.apply_settings();
   q.apply_progress();
+  q.album.read(q);
   (void)q.save_text();
   return 0;
 }

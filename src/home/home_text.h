@@ -1,0 +1,34 @@
+// Small text and record helpers shared by the home screens.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace qv {
+
+class HomeHost;
+using json = nlohmann::json;
+
+namespace home_text {
+
+// The entry of a [Chinese, English, Japanese] triple in language `lang`; a plain text stands for all three.
+std::string pick(const json& triple, int lang);
+// One of three texts by language.
+std::string tri(int lang, const char* zh, const char* en, const char* ja);
+// Replaces the first "%d" (or "%02d") of `pattern` with `n`. Texts from files are
+// filled this way and never used as a format.
+std::string fill(const std::string& pattern, int64_t n);
+// Fills every placeholder in turn.
+std::string fill(const std::string& pattern, int64_t a, int64_t b);
+// Crew member `id`'s row of the campaign section; null json when there is none.
+const json& crew_row(const HomeHost& h, int64_t id);
+// The crew member's name in the text language ("" for an unknown id).
+std::string crew_name(const HomeHost& h, int64_t id);
+// Texture key of crew member `id`'s portrait in a mood ("look", "joy", "gasp"); crew 3 has one picture.
+std::string portrait(const HomeHost& h, int64_t id, const std::string& mood);
+// The element `i` of a list; null json when the list is shorter or is not one.
+const json& at(const json& list, int64_t i);
+
+}  // namespace home_text
+}  // namespace qv
