@@ -269,15 +269,17 @@ void Castle::roster(Style& c, HomeHost& h) {
     if (lit) c.glow({cx, 600}, 52, Style::CYAN.with_alpha(0.7f));
     float hop = 0;
     if (id == hero && t - built_at < 1.38) hop = float(14 * std::fabs(std::sin(M_PI * (t - built_at) / 0.46)));
-    Vec2 face{cx - 26, float(598 + 2 * std::sin(2.2 * t + id) - hop)};
-    c.disk(face, 29, Color::hex("06112b"));
-    c.draw_arc(face, 29, 0, float(2 * M_PI), 32, home ? Style::CYAN : rescued ? Style::GOLD : RIM, 3, true);
+    // The portrait keeps to the left half of its slot and the words to the right, so longer
+    // names and states (English, Japanese) shrink instead of running over the ring.
+    Vec2 face{cx - 30, float(598 + 2 * std::sin(2.2 * t + id) - hop)};
+    c.disk(face, 26, Color::hex("06112b"));
+    c.draw_arc(face, 26, 0, float(2 * M_PI), 32, home ? Style::CYAN : rescued ? Style::GOLD : RIM, 3, true);
     std::string key = home_text::portrait(h, id, home ? "joy" : "look");
-    sticker(c, key, face, 52, 0, rescued || home ? Style::WHITE : Color(0.42f, 0.5f, 0.66f, 0.9f));
-    c.text(home_text::crew_name(h, id), cx + 20, 577, 18, Style::MILK);
+    sticker(c, key, face, 47, 0, rescued || home ? Style::WHITE : Color(0.42f, 0.5f, 0.66f, 0.9f));
+    fit(c, home_text::crew_name(h, id), cx + 27, 578, 18, 58, Style::MILK);
     std::string status = home ? "已入住" : rescued ? "暂住救援船" : fill("%02d 站待救", site(h, id));
     Color col = home ? Style::CYAN : rescued ? Style::GOLD : Color::hex("8ea6c8");
-    fit(c, status, cx + 20, 618, 15, 66, col);
+    fit(c, status, cx + 27, 618, 15, 58, col);
   }
 }
 
@@ -287,7 +289,7 @@ void Castle::panel(Style& c, HomeHost& h) {
   Rect r{16, 668, 508, 64};
   c.box(r, Color::hex("0b1d44e8"), 18, RIM, 2);
   if (complete) {
-    fit(c, "全城点亮！", 140, 690, 22, 222, Style::GOLD);
+    fit(c, "全城点亮！", 270, 690, 22, 468, Style::GOLD);  // nothing to price beside it
   } else {
     const Town::Step& s = town.steps[size_t(std::max<int64_t>(0, town.lv))];
     fit(c, fill("Lv.%d   ", town.lv + 1) + s.name, 140, 690, 22, 222, Style::MILK);
