@@ -8,19 +8,14 @@
 #include <functional>
 
 #include "shift/trial.h"
+#include "recording_deck.h"
 #include "view/forge_fx.h"
 #include "view/ink_fx.h"
 
 namespace qv {
 namespace {
 
-class Canvas : public Deck {
- public:
-  std::function<void(Canvas&)> paint;
-  void draw() override {
-    if (paint) paint(*this);
-  }
-};
+using Canvas = RecordingDeck;
 
 class PainterTest : public ::testing::Test {
  protected:
