@@ -393,19 +393,20 @@ struct Renderer::Impl {
     float fit = 2 / (1 + std::cos(PI / float(segs)));
     float inner = std::max(0.0f, r * fit - px / 2), outer = r * fit + px / 2;
     if (r < px / 2) c.a *= 2 * r / px;
-    uint32_t mid = vertex(centre, w, c), first = 0, last_in = 0, last_out = 0;
-    for (int i = 0; i <= segs; ++i) {
-      float a = 2 * PI * i / segs;
-      Vec2 d(std::cos(a), std::sin(a));
-      uint32_t vi = i == segs ? first : vertex(centre + d * inner, w, c);
-      uint32_t vo = i == segs ? first + 1 : vertex(centre + d * outer, w, clear);
-      if (i == 0) first = vi;
-      if (i > 0) {
-        tri(mid, last_in, vi);
-        quad(last_in, last_out, vo, vi);
-      }
-      last_in = vi;
-      last_out = vo;
+    // Inner and outer corners alternate; the inside is fanned from the first inner
+    // corner, so a disc needs no centre vertex. The corners turn by a fixed rotation.
+    const float step = 2 * PI / float(segs), cs = std::cos(step), sn = std::sin(step);
+    const uint32_t first = uint32_t(verts.size());
+    Vec2 d(1, 0);
+    for (int i = 0; i < segs; ++i) {
+      vertex(centre + d * inner, w, c);
+      vertex(centre + d * outer, w, clear);
+      d = {d.x * cs - d.y * sn, d.x * sn + d.y * cs};
+    }
+    for (uint32_t i = 0; i < uint32_t(segs); ++i) {
+      uint32_t j = (i + 1) % uint32_t(segs);
+      quad(first + 2 * i, first + 2 * i + 1, first + 2 * j + 1, first + 2 * j);
+      if (i >= 1 && i + 1 < uint32_t(segs)) tri(first, first + 2 * i, first + 2 * j);
     }
   }
 
