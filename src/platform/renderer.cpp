@@ -49,6 +49,8 @@ namespace {
 
 // Material codes carried by every vertex.
 enum Mode : uint8_t { STRAIGHT, CUT, PREMULTIPLIED, ADDITIVE };
+// What a vertex's fragments take as the texture's colour.
+enum Fill : uint8_t { WHITE_FILL, TEXTURE_FILL, DISC_FILL };
 
 const char* VERTEX_SHADER = R"(#version 300 es
 layout(location = 0) in vec2 a_pos;
@@ -60,13 +62,13 @@ uniform vec2 u_screen;
 out vec2 v_uv;
 out vec4 v_color;
 flat out vec2 v_cut;
-flat out float v_textured;
+flat out uint v_fill;
 flat out uint v_mode;
 void main() {
   v_uv = a_uv;
   v_color = a_color * (float(a_textured_mode.z) / 16.0);  // colours above 1 travel scaled down
   v_cut = a_cut;
-  v_textured = float(a_textured_mode.x);
+  v_fill = a_textured_mode.x;
   v_mode = a_textured_mode.y;
   gl_Position = vec4(a_pos.x / u_screen.x * 2.0 - 1.0, 1.0 - a_pos.y / u_screen.y * 2.0, 0.0, 1.0);
 }
@@ -81,26 +83,32 @@ void main() {
 // evenly. A call samples one texture, once per fragment: a software rasteriser
 // runs every branch of a choice between samplers, which made each fragment pay
 // for all of them. Shapes share any call and take white instead of the sample.
+// A disc is a few corners around the circle with its own unit coordinates in the
+// uvs; its edge is found here, fading over one device pixel as the rims of the
+// other shapes do, so a disc needs no ring of corners at all.
 const char* FRAGMENT_SHADER = R"(#version 300 es
 precision highp float;
 uniform sampler2D u_tex;
 in vec2 v_uv;
 in vec4 v_color;
 flat in vec2 v_cut;
-flat in float v_textured;
+flat in uint v_fill;
 flat in uint v_mode;
 out vec4 o_color;
 void main() {
-  vec4 t = mix(vec4(1.0), texture(u_tex, v_uv), v_textured);
+  vec4 t = mix(vec4(1.0), texture(u_tex, v_uv), float(v_fill == 1u));
+  float r = length(v_uv), per_pixel = length(vec2(dFdx(r), dFdy(r)));
+  float cover = v_fill == 2u ? clamp((1.0 - r) / max(per_pixel, 1e-6) + 0.5, 0.0, 1.0) : 1.0;
+  vec4 col = vec4(v_color.rgb, v_color.a * cover);
   if (v_mode == 1u) {
     float k = v_cut.y > v_cut.x ? smoothstep(v_cut.x, v_cut.y, t.a) : step(v_cut.x, t.a);
     if (k <= 0.0) discard;
-    float a = clamp(v_color.a * k, 0.0, 1.0);
-    o_color = vec4(clamp(t.rgb * v_color.rgb, 0.0, 1.0) * a, a);
+    float a = clamp(col.a * k, 0.0, 1.0);
+    o_color = vec4(clamp(t.rgb * col.rgb, 0.0, 1.0) * a, a);
   } else if (v_mode == 2u) {
-    o_color = clamp(t * vec4(v_color.rgb * v_color.a, v_color.a), 0.0, 1.0);
+    o_color = clamp(t * vec4(col.rgb * col.a, col.a), 0.0, 1.0);
   } else {
-    vec4 s = clamp(t * v_color, 0.0, 1.0);
+    vec4 s = clamp(t * col, 0.0, 1.0);
     o_color = vec4(s.rgb * s.a, v_mode == 3u ? 0.0 : s.a);
   }
 }
@@ -113,7 +121,7 @@ struct Vertex {
   float x, y, u, v;
   uint8_t rgba[4];
   uint16_t cut_lo, cut_hi;  // 0..1 in 65535ths
-  uint8_t textured, mode, scale, pad;  // textured: 1 samples the call's texture, 0 takes white
+  uint8_t fill, mode, scale, pad;  // fill: 0 white, 1 the call's texture, 2 a disc's coverage
 };
 static_assert(sizeof(Vertex) == 28);
 
@@ -279,7 +287,7 @@ struct Renderer::Impl {
   Color mod;      // the item's inherited tint
   float px = 1;   // item units per device pixel
   float view_w = 0, view_h = 0;  // the window, in pixels
-  uint8_t mode = STRAIGHT, textured = 0;
+  uint8_t mode = STRAIGHT, fill = WHITE_FILL;
   uint16_t cut_lo = 0, cut_hi = 0;
 
   void collect(Node& n, const Transform2D& parent_xf, Color parent_mod, int parent_z) {
@@ -294,7 +302,7 @@ struct Renderer::Impl {
   // Untextured geometry joins whatever call is open; a texture other than the
   // open call's starts the next call (unless nothing is drawn in it yet).
   void use(Texture* tex) {
-    textured = tex ? 1 : 0;
+    fill = tex ? TEXTURE_FILL : WHITE_FILL;
     Batch& b = batches.back();
     if (!tex || b.tex == tex) return;
     if (b.tex && idx.size() != b.first) batches.push_back({uint32_t(idx.size()), tex});
@@ -311,7 +319,7 @@ struct Renderer::Impl {
     pack(c, v.rgba, v.scale);
     v.cut_lo = cut_lo;
     v.cut_hi = cut_hi;
-    v.textured = textured;
+    v.fill = fill;
     v.mode = mode;
     return uint32_t(verts.size() - 1);
   }
@@ -382,12 +390,29 @@ struct Renderer::Impl {
     }
   }
 
-  // A filled disc whose rim fades over one device pixel.
+  // A filled disc whose rim fades over one device pixel. From a device pixel across
+  // it is a square (an octagon when large, to spare the rasteriser the corners) whose
+  // fragments find the circle's edge themselves; smaller ones keep a ring of corners.
   void disc(Vec2 centre, float r, Color col) {
     use(nullptr);
+    Color c = col * mod;
+    if (r >= px) {
+      fill = DISC_FILL;
+      const int corners = r > 24 * px ? 8 : 4;
+      const float reach = (r + px) / std::cos(PI / float(corners));  // the soft edge's outside, and a margin
+      const uint32_t first = uint32_t(verts.size());
+      for (int i = 0; i < corners; ++i) {
+        float a = PI / float(corners) * float(2 * i + 1);
+        Vec2 d(std::cos(a) * reach, std::sin(a) * reach);
+        vertex(centre + d, d / r, c);
+      }
+      for (uint32_t i = 1; i + 1 < uint32_t(corners); ++i) tri(first, first + i, first + i + 1);
+      fill = WHITE_FILL;
+      return;
+    }
     Vec2 w = glyphs::white_uv().pos();
     int segs = disc_segments(r / px);
-    Color c = col * mod, clear = c.with_alpha(0);
+    Color clear = c.with_alpha(0);
     // The corners go out by the amount that puts each edge's middle as far inside the
     // circle as they are outside it, so the polygon keeps the circle's size.
     float fit = 2 / (1 + std::cos(PI / float(segs)));
@@ -863,7 +888,7 @@ bool Renderer::init() {
   glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), at(offsetof(Vertex, u)));
   glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), at(offsetof(Vertex, rgba)));
   glVertexAttribPointer(3, 2, GL_UNSIGNED_SHORT, GL_TRUE, sizeof(Vertex), at(offsetof(Vertex, cut_lo)));
-  glVertexAttribIPointer(4, 3, GL_UNSIGNED_BYTE, sizeof(Vertex), at(offsetof(Vertex, textured)));
+  glVertexAttribIPointer(4, 3, GL_UNSIGNED_BYTE, sizeof(Vertex), at(offsetof(Vertex, fill)));
   glBindVertexArray(0);
   r.epoch = next_epoch++;
   return true;
@@ -881,7 +906,7 @@ void Renderer::render(Node& root, int w, int h, Color clear) {
   r.verts.clear();
   r.idx.clear();
   r.batches.assign(1, {0});
-  r.textured = 0;
+  r.fill = WHITE_FILL;
   r.view_w = float(w);
   r.view_h = float(h);
   for (const Impl::Item& it : r.items) {
