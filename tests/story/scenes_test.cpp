@@ -166,7 +166,9 @@ TEST(Film, TheHeroineShowsOnlyInTheLaunchShot) {
     while (film.t() < c.t) film.tick(h, std::min(0.05, c.t - film.t() + 1e-9));
     film.pose(1.0 / 60);
     EXPECT_EQ(h.rig.visible, c.shown) << c.t;
-    if (c.shown) EXPECT_TRUE(h.rig.hammer->visible && h.rig.bell->visible);
+    if (c.shown) {
+      EXPECT_TRUE(h.rig.hammer->visible && h.rig.bell->visible);
+    }
   }
 }
 
@@ -211,7 +213,9 @@ TEST(Captions, LongLinesShrinkToTheirBoxAndEmptyOnesDrawNoText) {
     std::vector<float> sizes = text_sizes(ui);
     ASSERT_EQ(sizes.size(), c.texts) << c.words;
     // The kit may squeeze a line still too long at the smallest size a little further.
-    if (c.texts) EXPECT_NEAR(sizes[0], c.size, c.size == 14 ? 1 : 0) << c.words;
+    if (c.texts) {
+      EXPECT_NEAR(sizes[0], c.size, c.size == 14 ? 1 : 0) << c.words;
+    }
   }
   // The first-station scene keeps its boxes in a line's window even when the line has no text.
   FirstShift scene;
@@ -258,7 +262,9 @@ TEST(FirstShift, PosesTheHeroineAndGivesTheRigBackRestored) {
       if (first_bell == 0) first_bell = std::fabs(r.bell->scale.x);
       EXPECT_NEAR(std::fabs(r.bell->scale.x), first_bell, first_bell * 0.2f) << t;
     }
-    if (t > 8.0) EXPECT_GT(std::fabs(r.bell->scale.x), 3 * first_bell) << t;  // grown giant
+    if (t > 8.0) {
+      EXPECT_GT(std::fabs(r.bell->scale.x), 3 * first_bell) << t;  // grown giant
+    }
   }
   EXPECT_GT(first_bell, 0);
   // The release point follows her hand, the rebound's target her head.
