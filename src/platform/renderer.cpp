@@ -816,19 +816,18 @@ struct Renderer::Impl {
   static constexpr uint64_t PICTURE_IDLE = 600;  // ten seconds at 60 frames a second
   void make_room() {
     int64_t adding = 0, held = 0;
-    for (const Batch& b : batches)
-      for (int i = 0; i < b.slots; ++i) {
-        Texture* t = b.tex[i];
-        if (t->gl_frame == frame) continue;  // counted already
-        t->gl_frame = frame;
-        if (t->is_produced()) {
-          if (t->gl_levels == 0) resident().push_back(t);  // followed until it goes idle
-          t->gl_levels = 1;
-          t->gl_epoch = epoch;
-        } else if (!t->gl_id || t->gl_epoch != epoch) {
-          adding += int64_t(t->width()) * t->height() * (t->is_coverage() ? 1 : 4) * (t->mipmaps() ? 4 : 3) / 3;
-        }
+    for (const Batch& b : batches) {
+      Texture* t = b.tex;
+      if (!t || t->gl_frame == frame) continue;  // counted already
+      t->gl_frame = frame;
+      if (t->is_produced()) {
+        if (t->gl_levels == 0) resident().push_back(t);  // followed until it goes idle
+        t->gl_levels = 1;
+        t->gl_epoch = epoch;
+      } else if (!t->gl_id || t->gl_epoch != epoch) {
+        adding += int64_t(t->width()) * t->height() * (t->is_coverage() ? 1 : 4) * (t->mipmaps() ? 4 : 3) / 3;
       }
+    }
     for (size_t k = 0; k < resident().size();) {
       Texture* t = resident()[k];
       if (t->is_produced() && t->gl_epoch == epoch && t->gl_frame + PRODUCED_IDLE < frame) {
