@@ -1,6 +1,8 @@
 #include "platform/det_math.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace qv::dm {
@@ -41,35 +43,62 @@ double kernel_cos(double x) {
 
 // x = n * pi/2 + r with |r| <= about pi/4; returns n mod 4.
 int reduce(double x, double& r) {
-  double n = std::floor(x * INV_PIO2 + 0.5);
+  double y = x * INV_PIO2 + 0.5;
+  double n;
+  int q;
+  if (std::fabs(y) < 4503599627370496.0) {
+    // Below 2^52 the floor is the truncation, one less for a negative fraction
+    // (y is never -0: adding 0.5 cannot give it), and the quadrant is its low two
+    // bits (two's complement gives the non-negative residue).
+    int64_t k = int64_t(y);
+    if (double(k) > y) k -= 1;
+    n = double(k);
+    q = int(k & 3);
+  } else {
+    n = std::floor(y);
+    double m = std::fmod(n, 4.0);
+    if (m < 0) m += 4.0;
+    q = int(m);
+  }
   r = ((x - n * PIO2_1) - n * PIO2_2) - n * PIO2_3;
-  double q = std::fmod(n, 4.0);
-  if (q < 0) q += 4.0;
-  return int(q);
+  return q;
+}
+
+uint64_t bits_of(double v) {
+  uint64_t b;
+  std::memcpy(&b, &v, sizeof b);
+  return b;
+}
+
+// `odd` picks the second value, `negate` flips the sign bit (what unary minus
+// does). Both kernels are evaluated and one is chosen without a branch: the
+// quadrant changes from call to call, and a mispredicted jump costs more than
+// the second polynomial.
+double choose(double even, double odd, int pick_odd, int negate) {
+  uint64_t mask = uint64_t(0) - uint64_t(pick_odd & 1);
+  uint64_t b = (bits_of(odd) & mask) | (bits_of(even) & ~mask);
+  b ^= uint64_t(negate & 1) << 63;
+  double v;
+  std::memcpy(&v, &b, sizeof v);
+  return v;
 }
 
 }  // namespace
 
+// Quadrants 0..3 give sin r, cos r, -sin r, -cos r.
 double sin(double x) {
   if (!std::isfinite(x)) return NAN_VALUE;
   double r;
-  switch (reduce(x, r)) {
-    case 0: return kernel_sin(r);
-    case 1: return kernel_cos(r);
-    case 2: return -kernel_sin(r);
-    default: return -kernel_cos(r);
-  }
+  int q = reduce(x, r);
+  return choose(kernel_sin(r), kernel_cos(r), q, q >> 1);
 }
 
+// Quadrants 0..3 give cos r, -sin r, -cos r, sin r.
 double cos(double x) {
   if (!std::isfinite(x)) return NAN_VALUE;
   double r;
-  switch (reduce(x, r)) {
-    case 0: return kernel_cos(r);
-    case 1: return -kernel_sin(r);
-    case 2: return -kernel_cos(r);
-    default: return kernel_sin(r);
-  }
+  int q = reduce(x, r);
+  return choose(kernel_cos(r), kernel_sin(r), q, (q + 1) >> 1);
 }
 
 double atan(double x) {
@@ -195,6 +224,13 @@ double pow(double x, double y) {
 double fmod(double x, double y) { return std::fmod(x, y); }
 
 double pmod(double x, double y) {
+  // The common cases without the library call, with the bits it would give: x
+  // already in [0, y) is its own remainder, and in [y, 2y) the remainder x - y is
+  // exact (Sterbenz), so the subtraction rounds to nothing.
+  if (y > 0 && x >= 0) {
+    if (x < y) return x;
+    if (x < 2.0 * y) return x - y;
+  }
   double r = std::fmod(x, y);
   return r < 0 ? r + y : r;
 }
