@@ -121,7 +121,7 @@ std::string Daily::date_of(int64_t day) {
   int64_t d = doy - (153 * mp + 2) / 5 + 1;
   int64_t m = mp < 10 ? mp + 3 : mp - 9;
   int64_t y = yoe + era * 400 + (m <= 2 ? 1 : 0);
-  char buf[32];
+  char buf[72];  // room for any int64 year, so the compiler can see nothing is cut
   std::snprintf(buf, sizeof buf, "%04lld.%02lld.%02lld", (long long)y, (long long)m, (long long)d);
   return buf;
 }

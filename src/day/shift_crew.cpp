@@ -44,14 +44,6 @@ namespace {
 
 using rule::Range;
 
-// A text in the three languages, kept as it stands for the screen to pick from.
-template <class R, class F>
-void add_words(RuleTable<R>& t, const std::string& key, F field) {
-  t.check(
-      key, [](RuleFaults& f, const json&, const json& v, const std::string& k) { return rule::texts(f, v, k); },
-      [field](R& r, const json& v) { field(r) = v; });
-}
-
 // An object of texts by path key.
 template <class R, class F>
 void add_table(RuleTable<R>& t, const std::string& key, F field) {
@@ -69,12 +61,12 @@ void add_table(RuleTable<R>& t, const std::string& key, F field) {
 const RuleTable<ShiftCrew::Assist>& assist_table() {
   static const RuleTable<ShiftCrew::Assist> t = [] {
     RuleTable<ShiftCrew::Assist> t;
-    add_words(t, "seat", QV_FIELD(seat));
-    add_words(t, "effect", QV_FIELD(effect));
-    add_words(t, "reply", QV_FIELD(reply));
-    add_words(t, "short", QV_FIELD(short_name));
-    add_words(t, "tip", QV_FIELD(tip));
-    add_words(t, "line", QV_FIELD(line));
+    t.texts("seat", QV_FIELD(seat));
+    t.texts("effect", QV_FIELD(effect));
+    t.texts("reply", QV_FIELD(reply));
+    t.texts("short", QV_FIELD(short_name));
+    t.texts("tip", QV_FIELD(tip));
+    t.texts("line", QV_FIELD(line));
     t.check(
         "color", [](RuleFaults& f, const json&, const json& v, const std::string& k) { return rule::colour(f, v, k); },
         [](ShiftCrew::Assist& a, const json& v) { a.color = Color::hex(to_str(v, "ffffff")); });

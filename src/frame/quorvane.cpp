@@ -431,6 +431,7 @@ void Quorvane::rescue_opening() {
   control = -1;
   state = Screen::DISTRESS;
   actor->visible = false;
+  partner->visible = false;
   distress.open(*this);
 }
 

@@ -13,13 +13,6 @@ namespace {
 
 using rule::Range;
 
-template <class R, class F>
-void add_words(RuleTable<R>& t, const std::string& key, F field) {
-  t.check(
-      key, [](RuleFaults& f, const json&, const json& v, const std::string& k) { return rule::texts(f, v, k); },
-      [field](R& r, const json& v) { field(r) = v; });
-}
-
 // A list of `n` text triples.
 template <class R, class F>
 void add_lines(RuleTable<R>& t, const std::string& key, size_t n, F field) {
@@ -37,17 +30,17 @@ void add_lines(RuleTable<R>& t, const std::string& key, size_t n, F field) {
 const RuleTable<Album::Config>& album_table() {
   static const RuleTable<Album::Config> table = [] {
     RuleTable<Album::Pal> pal;
-    add_words(pal, "name", QV_FIELD(name));
+    pal.texts("name", QV_FIELD(name));
     add_lines(pal, "bio", 2, QV_FIELD(bio));
     pal.whole("goal", QV_FIELD(goal), {0, 1e9}).whole("stage", QV_FIELD(stage), {1, 60});
-    add_words(pal, "voice", QV_FIELD(voice));
+    pal.texts("voice", QV_FIELD(voice));
 
     RuleTable<Album::Ornament> orn;
-    add_words(orn, "name", QV_FIELD(name));
+    orn.texts("name", QV_FIELD(name));
     orn.whole("need", QV_FIELD(need), {0, 1e3});
 
     RuleTable<Album::Scene> scene;
-    add_words(scene, "title", QV_FIELD(title));
+    scene.texts("title", QV_FIELD(title));
     add_lines(scene, "lines", 3, QV_FIELD(lines));
     scene.whole("guest", QV_FIELD(guest), {0, 1e3}).text("cue", QV_FIELD(cue)).whole("site", QV_FIELD(site), {1, 60});
 

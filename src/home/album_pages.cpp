@@ -14,6 +14,7 @@ namespace qv {
 namespace {
 
 using home_text::fill;
+using home_text::fitted;
 using home_text::tri;
 
 const Color PANEL = Color::hex("10284aea");
@@ -24,16 +25,6 @@ const Color DEEP = Color::hex("050f2e");
 
 double frac(double x) { return x - std::floor(x); }
 
-// Centred text shrunk by whole sizes (not below 12) until it fits `width`.
-void fitted(Style& c, const std::string& s, float x, float y, float size, float width, Color col, int align = 0) {
-  float fs = size;
-  while (fs > 12) {
-    Style::TextFit f = c.fit_text(s, x, y, fs, align);
-    if (f.width * f.squeeze <= width) break;
-    fs -= 1;
-  }
-  c.text(s, x, y, fs, col, 0, align);
-}
 
 void badge(Style& c, Vec2 p) {
   c.disk(p, 14, Style::INK);

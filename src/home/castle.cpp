@@ -13,6 +13,7 @@ namespace qv {
 namespace {
 
 using home_text::fill;
+using home_text::fitted;
 
 const Color PANEL = Color::hex("10284aea");
 const Color RIM = Color::hex("527797");
@@ -30,16 +31,6 @@ std::string second_piece(const std::string& s) {
   return s.substr(from, b == std::string::npos ? std::string::npos : b - from);
 }
 
-// Centred text shrunk by whole sizes (not below 12) until it fits `width`.
-void fit(Style& c, const std::string& s, float x, float y, float size, float width, Color col, float outline = 0) {
-  float fs = size;
-  while (fs > 12) {
-    Style::TextFit f = c.fit_text(s, x, y, fs, 0);
-    if (f.width * f.squeeze <= width) break;
-    fs -= 1;
-  }
-  c.text(s, x, y, fs, col, outline);
-}
 
 void coin(Style& c, Vec2 p, float r) {
   c.disk(p + Vec2{0, 2}, r, Style::INK);
@@ -238,7 +229,7 @@ void Castle::draw(Style& c, HomeHost& h) {
   if (album) album->entry(c, h);
   std::string go = h.home_ending_ready() ? "全员入住 · 看结局" : fill("第 %02d 站  ·  进工坊", h.home_station());
   c.tab(GO, go, Style::GOLD, 25);
-  fit(c, h.home_tip(), 270, 936, 16, 500, Style::FOG);
+  fitted(c, h.home_tip(), 270, 936, 16, 500, Style::FOG);
 }
 
 void Castle::bar(Style& c, HomeHost& h) {
@@ -246,16 +237,16 @@ void Castle::bar(Style& c, HomeHost& h) {
   c.box(MAP, PANEL, 16, RIM, 2);
   c.arrow({MAP.x + 22, MAP.center().y}, Style::AQUA, -1);
   c.text("月球", 85, 42, 19, Style::MILK);
-  fit(c, CastleWorld::camp(town.lv), 270, 42, 26, 250, Style::GOLD, 3);
+  fitted(c, CastleWorld::camp(town.lv), 270, 42, 26, 250, Style::GOLD, 0, 3);
   c.box(BASE, Color::hex("1d3f6ef0"), 16, Style::CYAN, 2);
   c.text("选支援", BASE.center().x, BASE.center().y, 19, Style::MILK);
   Rect gold{21, 78, 170, 40}, lvl{199, 78, 142, 40}, metal{349, 78, 170, 40};
   for (Rect r : {gold, lvl, metal}) c.box(r, Color::hex("0b1d44d8"), 14, RIM, 2);
   coin(c, {gold.x + 22, gold.center().y}, 12);
-  fit(c, "金币 " + std::to_string(town.gold), gold.x + 98, gold.center().y, 18, 111, Style::GOLD);
+  fitted(c, "金币 " + std::to_string(town.gold), gold.x + 98, gold.center().y, 18, 111, Style::GOLD);
   c.text(fill("Lv. %d / 6", town.lv), lvl.center().x, lvl.center().y, 19, Style::MILK);
   sticker(c, "metal", {metal.x + 22, metal.center().y}, 34);
-  fit(c, "合金 " + std::to_string(town.metal), metal.x + 98, metal.center().y, 18, 110, Style::AQUA);
+  fitted(c, "合金 " + std::to_string(town.metal), metal.x + 98, metal.center().y, 18, 110, Style::AQUA);
 }
 
 void Castle::roster(Style& c, HomeHost& h) {
@@ -269,15 +260,17 @@ void Castle::roster(Style& c, HomeHost& h) {
     if (lit) c.glow({cx, 600}, 52, Style::CYAN.with_alpha(0.7f));
     float hop = 0;
     if (id == hero && t - built_at < 1.38) hop = float(14 * std::fabs(std::sin(M_PI * (t - built_at) / 0.46)));
-    Vec2 face{cx - 26, float(598 + 2 * std::sin(2.2 * t + id) - hop)};
-    c.disk(face, 29, Color::hex("06112b"));
-    c.draw_arc(face, 29, 0, float(2 * M_PI), 32, home ? Style::CYAN : rescued ? Style::GOLD : RIM, 3, true);
+    // The portrait keeps to the left half of its slot and the words to the right, so longer
+    // names and states (English, Japanese) shrink instead of running over the ring.
+    Vec2 face{cx - 30, float(598 + 2 * std::sin(2.2 * t + id) - hop)};
+    c.disk(face, 26, Color::hex("06112b"));
+    c.draw_arc(face, 26, 0, float(2 * M_PI), 32, home ? Style::CYAN : rescued ? Style::GOLD : RIM, 3, true);
     std::string key = home_text::portrait(h, id, home ? "joy" : "look");
-    sticker(c, key, face, 52, 0, rescued || home ? Style::WHITE : Color(0.42f, 0.5f, 0.66f, 0.9f));
-    c.text(home_text::crew_name(h, id), cx + 20, 577, 18, Style::MILK);
+    sticker(c, key, face, 47, 0, rescued || home ? Style::WHITE : Color(0.42f, 0.5f, 0.66f, 0.9f));
+    fitted(c, home_text::crew_name(h, id), cx + 27, 578, 18, 58, Style::MILK);
     std::string status = home ? "已入住" : rescued ? "暂住救援船" : fill("%02d 站待救", site(h, id));
     Color col = home ? Style::CYAN : rescued ? Style::GOLD : Color::hex("8ea6c8");
-    fit(c, status, cx + 20, 618, 15, 66, col);
+    fitted(c, status, cx + 27, 618, 15, 58, col);
   }
 }
 
@@ -287,10 +280,10 @@ void Castle::panel(Style& c, HomeHost& h) {
   Rect r{16, 668, 508, 64};
   c.box(r, Color::hex("0b1d44e8"), 18, RIM, 2);
   if (complete) {
-    fit(c, "全城点亮！", 140, 690, 22, 222, Style::GOLD);
+    fitted(c, "全城点亮！", 270, 690, 22, 468, Style::GOLD);  // nothing to price beside it
   } else {
     const Town::Step& s = town.steps[size_t(std::max<int64_t>(0, town.lv))];
-    fit(c, fill("Lv.%d   ", town.lv + 1) + s.name, 140, 690, 22, 222, Style::MILK);
+    fitted(c, fill("Lv.%d   ", town.lv + 1) + s.name, 140, 690, 22, 222, Style::MILK);
     coin(c, {300, 690}, 10);
     c.text(std::to_string(s.gold), 345, 690, 18, town.gold >= s.gold ? Style::GOLD : ORANGE);
     sticker(c, "metal", {400, 690}, 30);
@@ -307,7 +300,7 @@ void Castle::panel(Style& c, HomeHost& h) {
   } else {
     info = complete ? "点点伙伴，让他们出来打个招呼" : effect(h, town.lv);
   }
-  fit(c, info, 270, 716, 16, 468, col);
+  fitted(c, info, 270, 716, 16, 468, col);
   std::string label = complete ? "前往基地选支援" : town.can_build() ? "升级城堡" : "资源不足";
   c.tab(BUILD, label, complete || town.can_build() ? Style::GOLD : Color::hex("6f7f98"), 24);
 }

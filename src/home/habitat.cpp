@@ -19,13 +19,6 @@ using rule::Range;
 
 bool has(const std::vector<int64_t>& v, int64_t x) { return std::find(v.begin(), v.end(), x) != v.end(); }
 
-template <class R, class F>
-void add_words(RuleTable<R>& t, const std::string& key, F field) {
-  t.check(
-      key, [](RuleFaults& f, const json&, const json& v, const std::string& k) { return rule::texts(f, v, k); },
-      [field](R& r, const json& v) { field(r) = v; });
-}
-
 // A list of [line, reply] pairs of text triples, at least one.
 template <class R, class F>
 void add_pairs(RuleTable<R>& t, const std::string& key, F field) {
@@ -53,23 +46,23 @@ void add_pairs(RuleTable<R>& t, const std::string& key, F field) {
 const RuleTable<Habitat::Config>& habitat_table() {
   static const RuleTable<Habitat::Config> table = [] {
     RuleTable<Habitat::Desk> desk;
-    add_words(desk, "title", QV_FIELD(title));
+    desk.texts("title", QV_FIELD(title));
     desk.whole("level", QV_FIELD(level), {1, 60});
-    add_words(desk, "action", QV_FIELD(action));
-    add_words(desk, "answer", QV_FIELD(answer));
-    add_words(desk, "benefit", QV_FIELD(benefit));
+    desk.texts("action", QV_FIELD(action));
+    desk.texts("answer", QV_FIELD(answer));
+    desk.texts("benefit", QV_FIELD(benefit));
     desk.colour("light").check(
         "light", [](RuleFaults&, const json&, const json&, const std::string&) { return true; },
         [](Habitat::Desk& d, const json& v) { d.light = to_str(v, "3edaf4"); });
     desk.text("tool", QV_FIELD(tool));
     RuleTable<Habitat::Support> sup;
-    add_words(sup, "line", QV_FIELD(line));
+    sup.texts("line", QV_FIELD(line));
     sup.colour("color").check(
         "color", [](RuleFaults&, const json&, const json&, const std::string&) { return true; },
         [](Habitat::Support& s, const json& v) { s.color = to_str(v, "ffdb61"); });
     sup.text("tool", QV_FIELD(tool));
-    add_words(sup, "name", QV_FIELD(name));
-    add_words(sup, "gain", QV_FIELD(gain));
+    sup.texts("name", QV_FIELD(name));
+    sup.texts("gain", QV_FIELD(gain));
     RuleTable<Habitat::Config> t("config/habitat.json");
     t.rows("stations", QV_FIELD(stations), t.count(3), desk, 3)
         .rows("support", QV_FIELD(support), t.count(3), sup, 3);

@@ -13,6 +13,7 @@ namespace qv {
 namespace {
 
 using home_text::fill;
+using home_text::fitted;
 
 const Color PANEL = Color::hex("10284aea");
 const Color RIM = Color::hex("527797");
@@ -22,15 +23,6 @@ double frac(double x) { return x - std::floor(x); }
 
 bool has(const std::vector<int64_t>& v, int64_t x) { return std::find(v.begin(), v.end(), x) != v.end(); }
 
-void fitted(Style& c, const std::string& s, float x, float y, float size, float width, Color col, int align = 0) {
-  float fs = size;
-  while (fs > 12) {
-    Style::TextFit f = c.fit_text(s, x, y, fs, align);
-    if (f.width * f.squeeze <= width) break;
-    fs -= 1;
-  }
-  c.text(s, x, y, fs, col, 0, align);
-}
 
 Color tag_color(int id) { return id == 0 || id == Habitat::FIRE || id == Habitat::ENGINEER ? Style::GOLD : Style::CYAN; }
 

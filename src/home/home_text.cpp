@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "home/home_host.h"
+#include "kit/style.h"
 #include "platform/json_util.h"
 
 namespace qv::home_text {
@@ -41,6 +42,17 @@ std::string portrait(const HomeHost& h, int64_t id, const std::string& mood) {
   std::string key = to_str(at(crew_row(h, id), 1));
   if (key.empty()) return "pet_ember";
   return id <= 2 ? key + "_" + mood : key;
+}
+
+void fitted(Style& c, const std::string& s, float x, float y, float size, float width, Color col, int align,
+            float outline) {
+  float fs = size;
+  while (fs > 12) {
+    Style::TextFit f = c.fit_text(s, x, y, fs, align);
+    if (f.width * f.squeeze <= width) break;
+    fs -= 1;
+  }
+  c.text(s, x, y, fs, col, outline, align);
 }
 
 }  // namespace qv::home_text

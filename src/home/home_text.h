@@ -5,9 +5,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/math2d.h"
+
 namespace qv {
 
 class HomeHost;
+class Style;
 using json = nlohmann::json;
 
 namespace home_text {
@@ -29,6 +32,9 @@ std::string crew_name(const HomeHost& h, int64_t id);
 std::string portrait(const HomeHost& h, int64_t id, const std::string& mood);
 // The element `i` of a list; null json when the list is shorter or is not one.
 const json& at(const json& list, int64_t i);
+// Text (centred unless `align` says otherwise) shrunk by whole sizes, not below 12, until it fits `width`.
+void fitted(Style& c, const std::string& s, float x, float y, float size, float width, Color col, int align = 0,
+            float outline = 0);
 
 }  // namespace home_text
 }  // namespace qv

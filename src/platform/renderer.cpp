@@ -3,12 +3,14 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <span>
 #include <string>
+#include <thread>
 
 #include "platform/assert.h"
 #include "platform/render_gl.h"
@@ -685,8 +687,36 @@ struct Renderer::Impl {
     t.drop_pixels();  // a picture from a file is decoded again if it is ever read back
   }
 
+  std::vector<Texture*> to_decode;
+
+  // Pictures this frame uploads for the first time are decoded side by side on a few
+  // threads (the first frames of a screen need several at once); the uploads stay here.
+  void decode_pending() {
+    to_decode.clear();
+    for (const Batch& b : batches)
+      for (int i = 0; i < b.slots; ++i) {
+        Texture* t = b.tex[i];
+        if (t->awaits_decode() && (!t->gl_id || t->gl_epoch != epoch || t->dirty) &&
+            std::find(to_decode.begin(), to_decode.end(), t) == to_decode.end())
+          to_decode.push_back(t);
+      }
+    if (to_decode.size() < 2) return;  // one picture: decoded where it is uploaded
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+      for (size_t k; (k = next.fetch_add(1)) < to_decode.size();) to_decode[k]->decode();
+    };
+    size_t helpers = std::min<size_t>(to_decode.size() - 1, std::max(1u, std::thread::hardware_concurrency()) - 1);
+    helpers = std::min<size_t>(helpers, 3);
+    std::vector<std::thread> threads;
+    threads.reserve(helpers);
+    for (size_t i = 0; i < helpers; ++i) threads.emplace_back(work);
+    work();
+    for (std::thread& t : threads) t.join();
+  }
+
   // Textures are brought up to date on unit 0, before the slots are bound.
   void submit(int w, int h, RenderStats& stats) {
+    decode_pending();
     glActiveTexture(GL_TEXTURE0);
     texture_bytes = 0;
     for (const Batch& b : batches)

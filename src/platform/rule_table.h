@@ -192,6 +192,13 @@ class RuleTable {
   RuleTable& texts(const std::string& key) {
     return check(key, [](RuleFaults& f, const json&, const json& v, const std::string& k) { return rule::texts(f, v, k); });
   }
+  // ...or kept as it stands in the record, for the screen to pick the language from.
+  template <class F>
+  RuleTable& texts(const std::string& key, F field) {
+    return check(
+        key, [](RuleFaults& f, const json&, const json& v, const std::string& k) { return rule::texts(f, v, k); },
+        [field](T& r, const json& v) { field(r) = v; });
+  }
   RuleTable& colour(const std::string& key) {
     return check(key, [](RuleFaults& f, const json&, const json& v, const std::string& k) { return rule::colour(f, v, k); });
   }

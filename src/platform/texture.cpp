@@ -106,20 +106,37 @@ Image Image::load(const std::string& path, std::string* error) {
     if (error) *error = path + ": " + why;
     return Image();
   };
+  // Loading the decoders once, before any thread may decode at the same time as another.
+  static const int formats = IMG_Init(IMG_INIT_PNG | IMG_INIT_WEBP);
+  (void)formats;
   SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
   if (!rw) return fail(SDL_GetError());
   SDL_Surface* raw = IMG_Load_RW(rw, 1);
   if (!raw) return fail(IMG_GetError());
+  Image img(raw->w, raw->h);
+  if (img.empty()) {
+    SDL_FreeSurface(raw);
+    return fail("image has no pixels");
+  }
+  if (!SDL_ISPIXELFORMAT_INDEXED(raw->format->format)) {
+    // Straight from the decoder's surface into ours, converted on the way: no second surface.
+    SDL_LockSurface(raw);
+    int ok = SDL_ConvertPixels(raw->w, raw->h, raw->format->format, raw->pixels, raw->pitch, SDL_PIXELFORMAT_RGBA32,
+                               img.rgba.data(), raw->w * 4);
+    SDL_UnlockSurface(raw);
+    SDL_FreeSurface(raw);
+    if (ok != 0) return fail(SDL_GetError());
+    return img;
+  }
+  // A palette picture goes through a converted surface (pixel conversion cannot read palettes).
   SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
   SDL_FreeSurface(raw);
   if (!s) return fail(SDL_GetError());
-  Image img(s->w, s->h);
   SDL_LockSurface(s);
   for (int y = 0; y < s->h; ++y)
     std::memcpy(img.at(0, y), static_cast<const uint8_t*>(s->pixels) + size_t(y) * s->pitch, size_t(s->w) * 4);
   SDL_UnlockSurface(s);
   SDL_FreeSurface(s);
-  if (img.empty()) return fail("image has no pixels");
   return img;
 }
 
@@ -194,6 +211,10 @@ TextureRef Texture::load(const std::string& path, bool mipmaps) {
   t->mipmaps_ = mipmaps;
   return t;
 }
+
+bool Texture::awaits_decode() const { return !base_ && image_.empty() && !path_.empty() && w_ > 0; }
+
+void Texture::decode() const { image(); }
 
 void Texture::drop_pixels() {
   if (!base_ && !path_.empty()) image_ = Image();  // unedited: the file still holds them

@@ -75,6 +75,11 @@ class Texture {
 
   // The owning texture's pixels (a region reads its base's), decoded if need be.
   const Image& image() const;
+  // A picture from a file whose pixels are not decoded yet, and decoding them. Distinct
+  // textures may be decoded on different threads at once (the renderer does so before
+  // a frame's uploads); one texture only ever on one thread at a time.
+  bool awaits_decode() const;
+  void decode() const;
   // Whether the pixels are in memory now.
   bool has_pixels() const { return base_ ? base_->has_pixels() : !image_.empty(); }
   // Lets the pixels go when they can be decoded again from the file (after upload).

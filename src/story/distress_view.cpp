@@ -139,7 +139,7 @@ void Distress::draw(SceneHost& h, Deck& ui) const {
     double jolt = ramp(2.0, 2.34, t) * (1 - ramp(2.34, 2.7, t));
     float s = float(0.78 + 0.05 * t + 0.06 * jolt);
     Vec2 base = Vec2{270, horizon + 70} + sh;
-    castle(ui, base, s, t, lit, t >= CAUGHT);
+    castle(ui, base, s, t, lit, false);
     Vec2 top = base + Vec2{0, -380 * s};
     if (t < 2.98) {
       std::string face = t < 1.62 ? "crew_gold_joy" : t < CAUGHT ? "crew_gold_look" : "crew_gold_gasp";

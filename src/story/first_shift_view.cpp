@@ -173,7 +173,7 @@ void FirstShift::hud(SceneHost& h, Deck& ui) const {
     if (const char* id = subtitle_at(t); *id) {
       std::string words = h.line_words(id);
       ui.box({31, 807, 478, 94}, hex("07132ee8"), 22, hex("ffdb6190"), 2, 4);
-      float size = caption_size(ui.fit_text(words, 270, 857, 34, 0).width, 34, 420, 16, 34);
+      float size = caption_size(natural_width(ui, words, 34), 34, 420, 16, 34);
       ui.text(words, 270, 857, size, MILK, 2);
       Rect tag{52, 779, 156, 47};
       ui.box(tag, GOLD, 16, INK, 3);

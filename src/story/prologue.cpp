@@ -37,6 +37,11 @@ float caption_size(float width_at_base, float base, float room, float lo, float 
   return std::clamp(std::floor(base * room / width_at_base), lo, hi);
 }
 
+float natural_width(const Deck& c, const std::string& s, float fs) {
+  Style::TextFit fit = c.fit_text(s, 270, 480, fs, 0);
+  return fit.font ? fit.font->string_width(fit.value, fs) : 0;
+}
+
 void Prologue::start(PrologueHost& h, bool only_logo, bool web_tap) {
   clock.reset();
   is_short_ = only_logo;

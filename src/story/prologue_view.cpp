@@ -334,7 +334,8 @@ void orbit(Deck& c, double t, PrologueHost& h) {
     double back = angle + 0.05 * i;
     c.disk(on_ring(back), float(9 - 0.3 * i), GOLD.with_alpha(float(0.75 * (1 - i / 23.0))));
   }
-  pod(c, on_ring(angle), float(0.2 + 0.06 * std::sin(angle)), "crew_gold_gasp", t, false);
+  // Nearer (lower on the ring) it looks larger.
+  pod(c, on_ring(angle), float(0.3 + 0.08 * std::sin(angle)), "crew_gold_gasp", t, false);
   if (s >= 0.59) {
     double k = ramp(0.59, 1.1, s);
     veil(c, hex("06102ab0").with_alpha(float(0.6 * k)));
@@ -402,8 +403,7 @@ void Prologue::controls(SceneHost& h, Deck& ui) const {
     // A line the table lacks has no text: its window shows nothing rather than an empty box.
     if (!line.empty()) {
       ui.box({27, 811, 486, 80}, hex("07132ee0"), 22, hex("6fb6ff80"), 2, 4);
-      float base = ui.fit_text(line, 270, 851, 28, 0).width;
-      float size = caption_size(base, 28, 447, 14, 28);
+      float size = caption_size(natural_width(ui, line, 28), 28, 447, 14, 28);
       ui.text(line, 270, 851, size, MILK, 2);
     }
   }

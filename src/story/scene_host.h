@@ -36,5 +36,7 @@ class SceneHost : public CueHost {
 // width at the base size, floored and held within [lo, hi]. An empty text (width
 // 0) takes the largest size rather than dividing by zero.
 float caption_size(float width_at_base, float base, float room, float lo, float hi);
+// A text's width at size fs in the font it is drawn with, before any fitting.
+float natural_width(const Deck& c, const std::string& s, float fs);
 
 }  // namespace qv

@@ -10,6 +10,14 @@ namespace {
 
 using testing::Loopback;
 
+// A GET of the given address with the client's other defaults.
+HttpRequest to(std::string url, double timeout = 10) {
+  HttpRequest r;
+  r.url = std::move(url);
+  r.timeout = timeout;
+  return r;
+}
+
 HttpReply fetch(HttpClient& client, HttpRequest req) {
   HttpReply out;
   bool called = false;
@@ -55,14 +63,17 @@ void routes(httplib::Server& s) {
 TEST(HttpClient, PostsAndReadsTheReplyOnThePollingThread) {
   Loopback server(routes);
   HttpClient client;
-  HttpRequest req{server.base() + "/echo", "POST", {"Content-Type: application/json"}, R"({"a":1})", 5, 32768};
+  HttpRequest req = to(server.base() + "/echo", 5);
+  req.method = "POST";
+  req.headers = {"Content-Type: application/json"};
+  req.body = R"({"a":1})";
   HttpReply r = fetch(client, req);
   EXPECT_TRUE(r.ok);
   EXPECT_EQ(r.status, 200);
   EXPECT_EQ(r.body, R"({"a":1})");
   EXPECT_FALSE(client.busy());
 
-  HttpReply bad = fetch(client, {server.base() + "/fail"});
+  HttpReply bad = fetch(client, to(server.base() + "/fail"));
   EXPECT_TRUE(bad.ok);
   EXPECT_EQ(bad.status, 500);
 }
@@ -76,7 +87,7 @@ TEST(HttpClient, RefusesARepliesLongerThanTheCapWithOrWithoutALength) {
   } cases[] = {{"/size/32768", true}, {"/size/32769", false}, {"/chunked/32768", true}, {"/chunked/32769", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
-    HttpReply r = fetch(client, {server.base() + c.path, "GET", {}, "", 5, 32768});
+    HttpReply r = fetch(client, to(server.base() + c.path, 5));
     EXPECT_EQ(r.ok, c.ok) << r.error;
     if (c.ok) EXPECT_EQ(r.body.size(), 32768u);
     else EXPECT_TRUE(r.body.empty());
@@ -87,12 +98,12 @@ TEST(HttpClient, GivesUpAfterItsTimeOutAndOnAClosedPort) {
   Loopback server(routes);
   HttpClient client;
   auto t0 = std::chrono::steady_clock::now();
-  HttpReply slow = fetch(client, {server.base() + "/slow", "GET", {}, "", 0.3, 32768});
+  HttpReply slow = fetch(client, to(server.base() + "/slow", 0.3));
   double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   EXPECT_FALSE(slow.ok);
   EXPECT_LT(took, 1.1);
 
-  HttpReply closed = fetch(client, {"http://127.0.0.1:" + std::to_string(testing::closed_port()) + "/x"});
+  HttpReply closed = fetch(client, to("http://127.0.0.1:" + std::to_string(testing::closed_port()) + "/x"));
   EXPECT_FALSE(closed.ok);
   EXPECT_FALSE(closed.error.empty());
 }
@@ -101,13 +112,13 @@ TEST(HttpClient, StartsOneRequestAtATimeAndOnlyForTheWebsSchemes) {
   Loopback server(routes);
   HttpClient client;
   int done = 0;
-  ASSERT_TRUE(client.start({server.base() + "/slow"}, [&](const HttpReply&) { ++done; }));
-  EXPECT_FALSE(client.start({server.base() + "/size/1"}, [&](const HttpReply&) { ++done; }));
+  ASSERT_TRUE(client.start(to(server.base() + "/slow"), [&](const HttpReply&) { ++done; }));
+  EXPECT_FALSE(client.start(to(server.base() + "/size/1"), [&](const HttpReply&) { ++done; }));
   client.cancel();
   EXPECT_FALSE(client.busy());
   for (const char* url : {"file:///etc/passwd", "ftp://127.0.0.1/", "gopher://x", "http://", "http:///x",
                           "http://a b/", "javascript:alert(1)", ""})
-    EXPECT_FALSE(client.start({url}, [&](const HttpReply&) { ++done; })) << url;
+    EXPECT_FALSE(client.start(to(url), [&](const HttpReply&) { ++done; })) << url;
   EXPECT_TRUE(HttpClient::allowed_url("HTTPS://example.org/orbit"));
   client.poll();
   EXPECT_EQ(done, 0);

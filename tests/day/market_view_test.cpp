@@ -331,7 +331,9 @@ TEST_F(MarketScreenTest, EveryMarketPageIsInEnglishWhenTheDayStartsInEnglish) {
     m.mode = mode;
     h.hud->redraw();
     for (const DrawCmd& c : h.hud->draw_list())
-      if (c.kind == DrawKind::Text) EXPECT_FALSE(has_han(c.text)) << Market::mode_name(mode) << ": " << c.text;
+      if (c.kind == DrawKind::Text) {
+        EXPECT_FALSE(has_han(c.text)) << Market::mode_name(mode) << ": " << c.text;
+      }
   }
   Lang::set_lang("zh");
 }

@@ -72,8 +72,9 @@ TEST_F(HomeRoot, BuildingSaysTheBuildLineAndHousesTheRescued) {
   press(Castle::BUILD.center());
   EXPECT_EQ(root->town.lv, 1);
   // The line is recorded when the line table and its clip are in the data tree.
-  if (root->speech->lines.count("build") && !root->speech->history.empty())
+  if (root->speech->lines.count("build") && !root->speech->history.empty()) {
     EXPECT_EQ(root->speech->history.back(), "build");
+  }
   EXPECT_EQ(root->castle.hero, 0);
   EXPECT_EQ(root->home_members(), std::vector<int64_t>{0});
 }

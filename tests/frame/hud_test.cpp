@@ -339,16 +339,21 @@ TEST_F(HudTest, TheResultsPageNamesEachWayANightEnds) {
       };
       std::string at = std::string(lang) + " " + (c.daily_pause ? "daily pause" : c.result);
       EXPECT_TRUE(has(c.heading)) << at;
-      if (c.line) EXPECT_TRUE(has(c.line)) << at;
-      if (c.top)
+      if (c.line) {
+        EXPECT_TRUE(has(c.line)) << at;
+      }
+      if (c.top) {
         EXPECT_TRUE(has(c.top)) << at;
-      else  // after a win: home to the castle, with or without a step to build
+      } else {  // after a win: home to the castle, with or without a step to build
         EXPECT_TRUE(has("回月球城堡") || has("回城堡  ·  可以升级")) << at;
+      }
       EXPECT_TRUE(has(c.next)) << at;
       EXPECT_TRUE(has(c.back)) << at;
       if (std::string(lang) == "en")
         for (const char* s : {c.heading, c.line, c.next, c.back})
-          if (s) EXPECT_FALSE(has_han(Lang::localize(s))) << s;
+          if (s) {
+            EXPECT_FALSE(has_han(Lang::localize(s))) << s;
+          }
       // The third line banks everything after a win, half after a loss.
       if (!c.daily_pause && std::string(lang) == "zh") {
         const std::string banked = std::string(c.result) == "win" ? "入库    金币 +" : "带回一半    金币 +";

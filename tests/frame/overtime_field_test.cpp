@@ -6,19 +6,14 @@
 #include <functional>
 
 #include "frame/overtime_ui.h"
+#include "../view/recording_deck.h"
 #include "shift/overtime.h"
 #include "shift/trial.h"
 
 namespace qv {
 namespace {
 
-class Canvas : public Deck {
- public:
-  std::function<void(Canvas&)> paint;
-  void draw() override {
-    if (paint) paint(*this);
-  }
-};
+using Canvas = RecordingDeck;
 
 class OvertimeFieldTest : public ::testing::Test {
  protected:

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -79,6 +80,31 @@ TEST_F(LazyUpload, PixelsAreDroppedAfterUploadAndDecodedAgainWhenReadBack) {
   EXPECT_TRUE(file->has_pixels());
   EXPECT_EQ(shot.at(1, 1)[1], 255);
   fs::remove(path);
+}
+
+TEST_F(LazyUpload, SeveralNewPicturesInOneFrameAreDecodedSideBySide) {
+  const Color tones[] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 0, 1}, {0, 1, 1, 1}, {1, 0, 1, 1}};
+  std::vector<fs::path> paths;
+  std::vector<TextureRef> pictures;
+  for (int i = 0; i < 6; ++i) {
+    Image img(5, 5);
+    for (int y = 0; y < 5; ++y)
+      for (int x = 0; x < 5; ++x) img.set_pixel(x, y, tones[i]);
+    paths.push_back(temp_png(("tone" + std::to_string(i) + ".png").c_str(), img));
+    pictures.push_back(Texture::load(paths.back().string(), false));
+    ASSERT_TRUE(pictures.back() && pictures.back()->awaits_decode());
+  }
+  Image shot = frame([&](test::Painter& p) {
+    for (int i = 0; i < 6; ++i) p.draw_texture_rect(pictures[size_t(i)], {float(10 * i), 0, 5, 5});
+  });
+  for (int i = 0; i < 6; ++i) {
+    const uint8_t* px = shot.at(10 * i + 2, 2);
+    EXPECT_EQ(px[0], tones[i].r * 255) << "picture " << i;
+    EXPECT_EQ(px[1], tones[i].g * 255) << "picture " << i;
+    EXPECT_EQ(px[2], tones[i].b * 255) << "picture " << i;
+    EXPECT_FALSE(pictures[size_t(i)]->has_pixels());
+  }
+  for (const fs::path& p : paths) fs::remove(p);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/locale_pack.h"
 #include "platform/files.h"
 #include "story/cue_table.h"
 #include "story/distress.h"
@@ -35,7 +36,8 @@ struct FakeHost : PrologueHost {
     EXPECT_TRUE(force) << id;  // the scenes' lines are always forced
     heard.push_back("line:" + id);
   }
-  std::string line_words(const std::string& id) override { return ""; }
+  std::string words;  // every line's text
+  std::string line_words(const std::string& id) override { return words; }
   std::string line_speaker(const std::string& id) override { return ""; }
   bool subtitles_on() const override { return subtitles; }
   LunarSpark& hero() override { return rig; }
@@ -164,7 +166,9 @@ TEST(Film, TheHeroineShowsOnlyInTheLaunchShot) {
     while (film.t() < c.t) film.tick(h, std::min(0.05, c.t - film.t() + 1e-9));
     film.pose(1.0 / 60);
     EXPECT_EQ(h.rig.visible, c.shown) << c.t;
-    if (c.shown) EXPECT_TRUE(h.rig.hammer->visible && h.rig.bell->visible);
+    if (c.shown) {
+      EXPECT_TRUE(h.rig.hammer->visible && h.rig.bell->visible);
+    }
   }
 }
 
@@ -180,6 +184,50 @@ TEST(Film, SubtitlesFollowTheirTimeWindows) {
     EXPECT_STREQ(Prologue::subtitle_at(c.t), c.id) << c.t;
     EXPECT_EQ(Prologue::own_caption_at(c.t), c.own) << c.t;
   }
+}
+
+// The sizes of the texts a canvas recorded.
+std::vector<float> text_sizes(const Deck& c) {
+  std::vector<float> out;
+  for (const DrawCmd& d : c.draw_list())
+    if (d.kind == DrawKind::Text) out.push_back(d.font_size);
+  return out;
+}
+
+TEST(Captions, LongLinesShrinkToTheirBoxAndEmptyOnesDrawNoText) {
+  FakeHost h;
+  Lang::set_lang("en");
+  Prologue film;
+  film.start(h, false);
+  while (film.t() < 8.5) film.tick(h, 0.1);  // cg_help's window
+  Deck ui;
+  struct Case {
+    std::string words;
+    size_t texts;
+    float size;
+  } cases[] = {{"Help!", 1, 28}, {std::string(120, 'W'), 1, 14}, {"", 0, 0}};
+  for (const Case& c : cases) {
+    h.words = c.words;
+    ui.clear_draw_list();
+    film.controls(h, ui);
+    std::vector<float> sizes = text_sizes(ui);
+    ASSERT_EQ(sizes.size(), c.texts) << c.words;
+    // The kit may squeeze a line still too long at the smallest size a little further.
+    if (c.texts) {
+      EXPECT_NEAR(sizes[0], c.size, c.size == 14 ? 1 : 0) << c.words;
+    }
+  }
+  // The first-station scene keeps its boxes in a line's window even when the line has no text.
+  FirstShift scene;
+  scene.start(h);
+  while (scene.t() < 1.5) scene.tick(h, 0.1);
+  h.words = "";
+  ui.clear_draw_list();
+  scene.hud(h, ui);
+  int boxes = 0;
+  for (const DrawCmd& d : ui.draw_list()) boxes += d.kind == DrawKind::Box;
+  EXPECT_GE(boxes, 3);  // the title box, the subtitle box and its tag (and the bar)
+  Lang::set_lang("zh");
 }
 
 TEST(FirstShift, LastsNinePointSixSecondsAndFiresItsTwentyCues) {
@@ -214,7 +262,9 @@ TEST(FirstShift, PosesTheHeroineAndGivesTheRigBackRestored) {
       if (first_bell == 0) first_bell = std::fabs(r.bell->scale.x);
       EXPECT_NEAR(std::fabs(r.bell->scale.x), first_bell, first_bell * 0.2f) << t;
     }
-    if (t > 8.0) EXPECT_GT(std::fabs(r.bell->scale.x), 3 * first_bell) << t;  // grown giant
+    if (t > 8.0) {
+      EXPECT_GT(std::fabs(r.bell->scale.x), 3 * first_bell) << t;  // grown giant
+    }
   }
   EXPECT_GT(first_bell, 0);
   // The release point follows her hand, the rebound's target her head.

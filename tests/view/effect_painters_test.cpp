@@ -8,19 +8,14 @@
 #include <functional>
 
 #include "shift/trial.h"
+#include "recording_deck.h"
 #include "view/forge_fx.h"
 #include "view/ink_fx.h"
 
 namespace qv {
 namespace {
 
-class Canvas : public Deck {
- public:
-  std::function<void(Canvas&)> paint;
-  void draw() override {
-    if (paint) paint(*this);
-  }
-};
+using Canvas = RecordingDeck;
 
 class PainterTest : public ::testing::Test {
  protected:
@@ -103,9 +98,15 @@ TEST_F(PainterTest, ImpactsBeyondTheBudgetShrinkExceptTheKeptKinds) {
       s.forge.effects.push_back(stamp(kind));
       int total = int(record([&](Canvas& h) { ForgeFx::impacts(h, s); }, reduced).size());
       int last = total - budget * giant;
-      if (kind == "giant") EXPECT_EQ(last, 2) << "the impact past the budget is a ring and a dot";
-      if (kind == "plate") EXPECT_EQ(last, plate) << "a plate keeps its marks";
-      if (kind == "crack") EXPECT_EQ(last, crack) << "a crack keeps its marks";
+      if (kind == "giant") {
+        EXPECT_EQ(last, 2) << "the impact past the budget is a ring and a dot";
+      }
+      if (kind == "plate") {
+        EXPECT_EQ(last, plate) << "a plate keeps its marks";
+      }
+      if (kind == "crack") {
+        EXPECT_EQ(last, crack) << "a crack keeps its marks";
+      }
     }
   }
   // An impact without a life draws nothing.
@@ -225,7 +226,9 @@ TEST_F(PainterTest, BossMarksStopWhenClearedAndSwapPointsAcross) {
   s.boss->p.x = -0.5f;
   record([&](Canvas& h) { ForgeFx::boss_fx(h, s); });
   for (const DrawCmd& c : cv.draw_list())
-    if (c.kind == DrawKind::Arc && c.color == ForgeFx::PINK) EXPECT_GT(c.points[0].x, 270);
+    if (c.kind == DrawKind::Arc && c.color == ForgeFx::PINK) {
+      EXPECT_GT(c.points[0].x, 270);
+    }
 
   s.cleared = true;
   EXPECT_TRUE(record([&](Canvas& h) { ForgeFx::boss_fx(h, s); }).empty()) << "a running burn draws nothing once cleared";
@@ -336,8 +339,9 @@ TEST_F(InkPainterTest, ThrownBlobsGrowOnTheWayAndTrailsStayBehindTheSource) {
   const Vec2 goal = cv.at(-0.5f, 0) - Vec2{0, 57};
   const Vec2 dir = (goal - source) / (goal - source).length();
   for (const DrawCmd& c : cv.draw_list())
-    if (c.kind == DrawKind::Circle && c.color.r == InkFx::HOT.r && c.color.a < 1)
+    if (c.kind == DrawKind::Circle && c.color.r == InkFx::HOT.r && c.color.a < 1) {
       EXPECT_GE((c.points[0] - source).dot(dir), -1e-3) << "a trail point behind the source";
+    }
   auto blob_radius = [&](double u) {
     s.ink.shots[0].u = u;
     record([&](Canvas& h) { InkFx::draw(h, s); });

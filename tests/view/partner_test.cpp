@@ -105,8 +105,9 @@ TEST_F(PartnerRig, PatchesStandInForTheHeroinesPieces) {
   EXPECT_FALSE(p.rig->tail->visible);
   EXPECT_FALSE(p.rig->steam->visible);
   for (const auto& piece : p.rig->pieces())
-    if (piece->kind == LunarSpark::Piece::Kind::Sprite && piece->bone == LunarSpark::Bone::SPINE)
+    if (piece->kind == LunarSpark::Piece::Kind::Sprite && piece->bone == LunarSpark::Bone::SPINE) {
       EXPECT_FALSE(piece->visible) << "the shirt";
+    }
   // The patches draw as textured meshes on the rig.
   p.rig->redraw();
   int meshes = 0;
