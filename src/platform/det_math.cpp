@@ -9,6 +9,14 @@ namespace qv::dm {
 
 namespace {
 
+// The step's hot helpers are folded into their callers, so the two kernels of one
+// call overlap. Inlining changes no operation and no rounding.
+#if defined(__GNUC__)
+#define QV_INLINE inline __attribute__((always_inline))
+#else
+#define QV_INLINE inline
+#endif
+
 constexpr double NAN_VALUE = std::numeric_limits<double>::quiet_NaN();
 constexpr double INF = std::numeric_limits<double>::infinity();
 
@@ -20,7 +28,7 @@ constexpr double PIO2_3 = 2.02226624871116645580e-21;
 constexpr double INV_PIO2 = 6.36619772367581382433e-01;
 
 // Minimax kernels on [-pi/4, pi/4].
-double kernel_sin(double x) {
+QV_INLINE double kernel_sin(double x) {
   const double S1 = -1.66666666666666324348e-01, S2 = 8.33333333332248946124e-03,
                S3 = -1.98412698298579493134e-04, S4 = 2.75573137070700676789e-06,
                S5 = -2.50507602534068634195e-08, S6 = 1.58969099521155010221e-10;
@@ -30,7 +38,7 @@ double kernel_sin(double x) {
   return x + v * (S1 + z * r);
 }
 
-double kernel_cos(double x) {
+QV_INLINE double kernel_cos(double x) {
   const double C1 = 4.16666666666666019037e-02, C2 = -1.38888888888741095749e-03,
                C3 = 2.48015872894767294178e-05, C4 = -2.75573143513906633035e-07,
                C5 = 2.08757232129817482790e-09, C6 = -1.13596475577881948265e-11;
@@ -42,7 +50,7 @@ double kernel_cos(double x) {
 }
 
 // x = n * pi/2 + r with |r| <= about pi/4; returns n mod 4.
-int reduce(double x, double& r) {
+QV_INLINE int reduce(double x, double& r) {
   double y = x * INV_PIO2 + 0.5;
   double n;
   int q;
@@ -64,7 +72,7 @@ int reduce(double x, double& r) {
   return q;
 }
 
-uint64_t bits_of(double v) {
+QV_INLINE uint64_t bits_of(double v) {
   uint64_t b;
   std::memcpy(&b, &v, sizeof b);
   return b;
@@ -74,7 +82,7 @@ uint64_t bits_of(double v) {
 // does). Both kernels are evaluated and one is chosen without a branch: the
 // quadrant changes from call to call, and a mispredicted jump costs more than
 // the second polynomial.
-double choose(double even, double odd, int pick_odd, int negate) {
+QV_INLINE double choose(double even, double odd, int pick_odd, int negate) {
   uint64_t mask = uint64_t(0) - uint64_t(pick_odd & 1);
   uint64_t b = (bits_of(odd) & mask) | (bits_of(even) & ~mask);
   b ^= uint64_t(negate & 1) << 63;

@@ -203,6 +203,14 @@ void Forge::setup(const Trial& model) {
   traits_ = jget(jget(jget(model.cfg, "shifts"), "duels"), "traits");
   boss_depth_ = guard_.boss_depth;
   chapter_ = jint(model.mission, "chapter");
+  hot_.nova_beat = trait("nova", "beat", 1.0);
+  hot_.ice_release = trait("ice", "release");
+  hot_.magnet_release = trait("magnet", "release");
+  hot_.magnet_tether = trait("magnet", "tether", 1.0);
+  hot_.cyclone_exposed = trait("cyclone", "exposed", 1.0);
+  hot_.ice_fracture = trait("ice", "fracture", 1.0);
+  hot_.giant_execute_at = trait("giant", "execute_at");
+  hot_.giant_crush = trait("giant", "crush", 1.0);
   config();
 }
 
@@ -381,7 +389,7 @@ void Forge::pulse(Trial& model, const Hammer& hammer, Walker& enemy) {
 
 void Forge::update(Trial& model, double dt) {
   if (model.t < burn_until && model.t >= burn_tick && alive(model.boss)) {
-    burn_tick += trait("nova", "beat", 1.0);
+    burn_tick += hot_.nova_beat;
     WalkerPtr boss = model.boss;
     model.hurt(boss, burn_power);
     mark("ember", boss->p, 0.14, 0.29);
@@ -554,7 +562,7 @@ void Forge::contact(Trial& model, Walker& boss) {
     thaw_at = model.t + trait("ice", "cooldown");
     mark("shatter", boss.p, 0.19, 0.37);
   } else if (key == "nova"sv) {
-    if (model.t >= burn_until) burn_tick = model.t + trait("nova", "beat", 1.0);
+    if (model.t >= burn_until) burn_tick = model.t + hot_.nova_beat;
     burn_until = model.t + trait("nova", "ember");
     burn_power = entry(model.kit.damage, model.tier) * model.power_scale * double(model.hammers) *
                  trait("nova", "scorch");
@@ -566,11 +574,11 @@ double Forge::scale_damage(Trial& model, double amount) {
   const WalkerPtr& boss = model.boss;
   if (active) {
     if (key == "cyclone"sv && model.t < exposed_until) {
-      factor *= trait("cyclone", "exposed", 1.0);
+      factor *= hot_.cyclone_exposed;
     } else if (key == "ice"sv && model.t < held_until) {
-      factor *= trait("ice", "fracture", 1.0);
-    } else if (key == "giant"sv && boss && boss->hp <= boss->max * trait("giant", "execute_at")) {
-      factor *= trait("giant", "crush", 1.0);
+      factor *= hot_.ice_fracture;
+    } else if (key == "giant"sv && boss && boss->hp <= boss->max * hot_.giant_execute_at) {
+      factor *= hot_.giant_crush;
       if (model.t >= last_smash) {
         last_smash = model.t + spec.cadence;
         mark("execute", boss->p, 0.25, 0.38);
@@ -700,8 +708,8 @@ void Forge::move_boss(Trial& model, Walker& boss, double dt) {
   }
 
   if (held_until > 0 && (key == "ice"sv || key == "magnet"sv)) {
-    double w = 1.0 - smoothstep(held_until, held_until + trait(key, "release"), t);
-    if (key == "magnet"sv) w *= trait("magnet", "tether", 1.0);
+    double w = 1.0 - smoothstep(held_until, held_until + (key == "ice"sv ? hot_.ice_release : hot_.magnet_release), t);
+    if (key == "magnet"sv) w *= hot_.magnet_tether;
     x = x + (held_x - x) * w;
   }
   boss.p = point(x, z);

@@ -174,6 +174,13 @@ class Forge {
   };
   const Common& common();
   const BossTune& boss_tune(int64_t kind);
+  // The stage's traits read on every boss hit and move, taken at set-up (the only
+  // place `traits_` changes), each with the default of the place that reads it.
+  struct HotTraits {
+    double nova_beat = 1, ice_release = 0, magnet_release = 0, magnet_tether = 1;
+    double cyclone_exposed = 1, ice_fracture = 1, giant_execute_at = 0, giant_crush = 1;
+  };
+  HotTraits hot_;
 
   Guards guard_;
   Common common_;

@@ -555,7 +555,7 @@ WalkerPtr Trial::target(int64_t track, const Booked& booked, std::span<const int
   double best_cost = 0.0;
   for (const WalkerPtr& e : enemies) {
     if (e->dead || on_lane(e->p.x) != track) continue;
-    if (std::find(omit.begin(), omit.end(), e->uid) != omit.end()) continue;
+    if (!omit.empty() && std::find(omit.begin(), omit.end(), e->uid) != omit.end()) continue;
     double depth = double(e->p.y);
     if (depth > (e->big ? boss_lock_ : mob_lock_)) continue;
     double cost = e->big ? kit.near_first + 0.04 : depth;
@@ -580,7 +580,7 @@ WalkerPtr Trial::nearest(Vec2f at, int64_t track, std::span<const int64_t> omit,
   double best_d = limit * limit;
   for (const WalkerPtr& e : enemies) {
     if (e->dead || on_lane(e->p.x) != track || double(e->p.y) > 1.04) continue;
-    if (std::find(omit.begin(), omit.end(), e->uid) != omit.end()) continue;
+    if (!omit.empty() && std::find(omit.begin(), omit.end(), e->uid) != omit.end()) continue;
     double d = double(field_dist_sq(e->p, at));
     if (d < best_d) {
       best = &e;
