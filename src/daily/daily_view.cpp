@@ -335,11 +335,19 @@ void Daily::rule_bar(Hud& u) {
   float x = float(270 + 119 * rail), other = float(270 - 119 * rail);
   float top = 250, bottom = u.deck_y() - 40;
   if (kind == "wind") {
-    u.box({x - 112, top, 224, bottom - top}, Color(0.3f, 1.0f, 0.55f, 0.16f), 24);
+    // Both lie on the span itself, in its perspective: the green band covers the rail
+    // side's lane, the red streaks fall along the other one.
+    const Quorvane& deck = *u.host;
+    const float r = float(rail), near = 0.03f, far = 1.12f;
+    const Color green{0.3f, 1.0f, 0.55f, 0.16f};
+    u.quad(deck.at(0.05f * r, near), deck.at(0.95f * r, near), deck.at(0.95f * r, far), deck.at(0.05f * r, far), green);
+    for (float edge : {0.05f, 0.95f})
+      u.line(deck.at(edge * r, near), deck.at(edge * r, far), green.with_alpha(0.5f), 3);
     for (int s = 0; s < 9; ++s) {
       float phase = float(std::fmod(u.clock * 1.7 + s * 0.37, 1.0));
-      float sx = other - 96 + 24 * s, sy = top + (bottom - top) * phase;
-      u.line({sx, sy}, {sx - 10, sy + 46}, Style::RED.with_alpha(0.75f), 4);
+      float sx = -r * (0.1f + 0.1f * float(s)), z = far - (far - near) * phase;
+      Vec2 head = deck.at(sx, z), tail = deck.at(sx + 0.09f * r, std::max(near, z - 0.07f));
+      u.line(head, tail, Style::RED.with_alpha(0.75f), 4);
     }
     line(u, "风墙", other, top + 30, 22, Style::RED, 3, 0, 200);
   } else {

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/files.h"
 
 namespace qv {
@@ -109,6 +111,30 @@ TEST_F(LocalePackTest, DailyTextsAreTranslated) {
     Lang::set_lang("ja");
     EXPECT_NE(Lang::localize(s), s) << s;
   }
+}
+
+// The campaign's rows that the rescue log, the stamp strip and the crew pages show as they
+// stand (crew lines, chapter endings, bonuses, chest rewards), read from the file itself so
+// a row added later without its translations fails here.
+TEST_F(LocalePackTest, CampaignRowsAreTranslated) {
+  use_table(std::string(QV_SOURCE_DIR) + "/data");
+  auto text = files::read_data_text("config/trials.json");
+  ASSERT_TRUE(text);
+  const nlohmann::json campaign = nlohmann::json::parse(*text)["campaign"];
+  auto has_han = [](const std::string& s) { return s.find_first_of("\xe4\xe5\xe6\xe7\xe8\xe9") != std::string::npos; };
+  int seen = 0;
+  for (const char* table : {"crew", "episodes", "bonuses", "chests"})
+    for (const nlohmann::json& row : campaign[table])
+      for (const nlohmann::json& cell : row) {
+        if (!cell.is_string() || !has_han(cell.get<std::string>())) continue;
+        const std::string s = cell.get<std::string>();
+        ++seen;
+        Lang::set_lang("en");
+        EXPECT_FALSE(has_han(Lang::localize(s))) << table << ": " << s << " -> " << Lang::localize(s);
+        Lang::set_lang("ja");
+        EXPECT_NE(Lang::localize(s), s) << table << ": " << s;
+      }
+  EXPECT_GT(seen, 20) << "the campaign's rows were not found";
 }
 
 // Placeholders of every kind, segmentation and the English joining rules, on a small table.

@@ -5,6 +5,12 @@
 // start-up with its one line; an accepted one must leave a root that draws its
 // first frames. Slower per run than the rules target, which runs the same checks
 // directly; this one follows start-up wherever it grows.
+//
+// The phrase table is read once per process, as in a real run, so when it is the
+// picked file it is reread for this start-up and again once the shipped text is
+// back. The tree holds only config/: the missing pictures and sounds are warned
+// about at every accepted start-up, and those lines are dropped here (tools/fuzz
+// puts the tree on a memory file system when there is one).
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,7 +25,9 @@
 #include <vector>
 
 #include "frame/quorvane.h"
+#include "kit/locale_pack.h"
 #include "platform/files.h"
+#include "platform/os.h"
 
 using namespace qv;
 namespace fs = std::filesystem;
@@ -64,6 +72,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   setenv("ALSOFT_DRIVERS", "null", 0);
+  os::set_log_sink([](const std::string&) {});
   tree();
   return 0;
 }
@@ -74,6 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t pick = data[0] % t.names.size();
   fs::path file = t.root / "config" / t.names[pick];
   put(file, std::string(reinterpret_cast<const char*>(data + 1), size - 1));
+  const bool phrases = t.names[pick] == "locale_ui.json";
+  if (phrases) Lang::reload();
   {
     auto root = std::make_shared<Quorvane>();
     root->playback = true;  // no save, exit diary or film: only the rule files differ
@@ -81,5 +92,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       for (int i = 0; i < 3; ++i) root->frame_tick(1.0 / 60);
   }
   put(file, t.texts[pick]);
+  if (phrases) Lang::reload();
   return 0;
 }
