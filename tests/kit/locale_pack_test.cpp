@@ -49,6 +49,8 @@ TEST_F(LocalePackTest, GameTablePatterns) {
   use_table(std::string(QV_SOURCE_DIR) + "/data");
   expect_cases({
       {"第 07 站", "Station 07", "第07ステーション"},
+      {"14 连击", "14 chain", "14連撃"},
+      {"Silver   2 把齐发", "Silver 2 at once", "Silver 2本同時"},
       {"继续营救   ·   第 07 站", "Continue · Station 07", "救出の続き・第07ステーション"},
       {"信号 2/3 · 通往第 08 站", "Signals 2/3 · to Station 08", "信号 2/3・第08ステーションへ"},
       {"档案  12", "Archive 12", "記録 12"},
