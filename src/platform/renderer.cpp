@@ -623,24 +623,26 @@ struct Renderer::Impl {
   bool outside(Rect r, const Transform2D& xf) const {
     Vec2 k[4] = {xf.apply(r.pos()), xf.apply({r.right(), r.y}), xf.apply({r.right(), r.bottom()}),
                  xf.apply({r.x, r.bottom()})};
-    float x0 = k[0].x, x1 = k[0].x, y0 = k[0].y, y1 = k[0].y;
-    for (const Vec2& q : k) {
-      x0 = std::min(x0, q.x);
-      x1 = std::max(x1, q.x);
-      y0 = std::min(y0, q.y);
-      y1 = std::max(y1, q.y);
+    Extent e = extent(k);
+    return e.x1 < 0 || e.y1 < 0 || e.x0 > view_w || e.y0 > view_h;
+  }
+  // The smallest and largest coordinates of a non-empty run of points.
+  struct Extent {
+    float x0, y0, x1, y1;
+  };
+  static Extent extent(std::span<const Vec2> pts) {
+    Extent e{pts[0].x, pts[0].y, pts[0].x, pts[0].y};
+    for (const Vec2& q : pts) {
+      e.x0 = std::min(e.x0, q.x);
+      e.x1 = std::max(e.x1, q.x);
+      e.y0 = std::min(e.y0, q.y);
+      e.y1 = std::max(e.y1, q.y);
     }
-    return x1 < 0 || y1 < 0 || x0 > view_w || y0 > view_h;
+    return e;
   }
   static Rect bounds(std::span<const Vec2> pts) {
-    float x0 = pts[0].x, x1 = pts[0].x, y0 = pts[0].y, y1 = pts[0].y;
-    for (const Vec2& q : pts) {
-      x0 = std::min(x0, q.x);
-      x1 = std::max(x1, q.x);
-      y0 = std::min(y0, q.y);
-      y1 = std::max(y1, q.y);
-    }
-    return {x0, y0, x1 - x0, y1 - y0};
+    Extent e = extent(pts);
+    return {e.x0, e.y0, e.x1 - e.x0, e.y1 - e.y0};
   }
   // Commands that cannot reach the window are not built at all: the span's near rows
   // and whatever flies off the edges cost nothing. Each box is grown by what the
