@@ -144,7 +144,9 @@ MarketView::Bubble MarketView::bubble(const Market& m, int seat) {
     return {seat == 0 ? m.words("老板，加个急呗！", "Hurry, boss!", "急いで、店長！")
                       : m.words("别忘了我的！", "Me too, please!", "私のもお願い！"),
             CREAM};
-  return {m.words("来个", "One ", "注文") + "\u3000" + product + "！", CREAM};
+  // Latin text takes a plain space and "!", the CJK ones their full-width forms.
+  if (m.language == 1) return {"One " + product + "!", CREAM};
+  return {m.words("来个", "", "注文") + "\u3000" + product + "！", CREAM};
 }
 
 std::vector<float> MarketView::returnee_xs(int n, float* spacing) {

@@ -176,6 +176,7 @@ struct Rule {
   std::string key;
   std::array<std::vector<Piece>, 2> out;  // English, Japanese
   std::size_t length = 0;                 // of the key, in code points
+  std::size_t literal = 0;                // of the key's own text outside placeholders, in code points
   std::unique_ptr<pcre2_code, CodeFree> re;  // only for keys with placeholders
   std::unique_ptr<pcre2_match_data, MatchFree> match;
 };
@@ -214,6 +215,9 @@ std::unique_ptr<Rule> make_rule(const std::string& raw_key, const json& value) {
     if (capture_count(rule->out[c]) != capture_count(pieces)) return nullptr;
   }
   for (std::size_t i = 0; i < rule->key.size(); i += utf8_length(rule->key, i)) ++rule->length;
+  for (const Piece& p : pieces)
+    if (p.kind == Token::TEXT)
+      for (std::size_t i = 0; i < p.text.size(); i += std::max<std::size_t>(1, utf8_length(p.text, i))) ++rule->literal;
   if (pieces.size() > 1 || pieces[0].kind != Token::TEXT) {
     std::string re = pattern_of(pieces);
     int err = 0;
@@ -271,7 +275,9 @@ Table& table() {
   for (auto it = doc.begin(); it != doc.end(); ++it)
     if (auto rule = make_rule(it.key(), it.value())) t.rules.push_back(std::move(rule));
   for (auto& rule : t.rules) file_rule(t, rule.get());
+  // The key that spells out more of the line wins: "%d 连击" before the catch-all "%02d  %s".
   auto longest_first = [](const Rule* a, const Rule* b) {
+    if (a->literal != b->literal) return a->literal > b->literal;
     return a->length != b->length ? a->length > b->length : a->key < b->key;
   };
   for (auto& [c, group] : t.buckets) std::sort(group.begin(), group.end(), longest_first);

@@ -221,15 +221,29 @@ void Style::disk(Vec2 p, float r, Color c) {
 
 void Style::oval(Vec2 p, float rx, float ry, Color c) {
   if (rx <= 0.01f || ry <= 0.01f) return;
-  // As many corners as keep the outline within a quarter pixel of the ellipse on screen.
+  // The outline stays within a quarter of a device pixel of the ellipse with as few
+  // corners as that allows: the corners lie on an ellipse a quarter pixel larger, so
+  // the edges dip as far inside the true curve as the corners stand outside it, and
+  // they crowd towards the ends of the long axis, where a flat ellipse bends most.
   const Transform2D& xf = draw_transform();
-  float r_px = std::max(rx, ry) * std::max(std::hypot(xf.a, xf.b), std::hypot(xf.c, xf.d)) * pixel_scale();
-  int n = r_px >= 1 ? int(std::ceil(M_PI / std::acos(std::max(0.0f, 1 - 0.25f / r_px)))) : 8;
-  n = std::clamp(n, 8, 64);
+  float sx = std::hypot(xf.a, xf.b) * pixel_scale(), sy = std::hypot(xf.c, xf.d) * pixel_scale();
+  float ax = rx * sx + 0.25f, ay = ry * sy + 0.25f;  // the corners' ellipse, in device pixels
+  int n = 8;
+  float gx = rx, gy = ry, squeeze = 1;
+  if (std::isfinite(ax) && std::isfinite(ay) && sx > 0 && sy > 0) {
+    float big = std::max(ax, ay), q = std::min(ax, ay) / big;
+    float r = big * std::pow(q, 0.4f);  // the circle that needs as many corners
+    n = r >= 1 ? int(std::ceil(M_PI / std::acos(std::max(0.0f, 1 - 0.5f / r)))) : 6;
+    n = std::clamp(n, 6, 128);
+    gx = ax / sx;
+    gy = ay / sy;
+    squeeze = std::sqrt(std::sqrt(ay / ax));
+  }
   oval_pts_.resize(n);
   for (int i = 0; i < n; ++i) {
     float a = 2.0f * float(M_PI) * i / n;
-    oval_pts_[i] = {p.x + rx * std::cos(a), p.y + ry * std::sin(a)};
+    float co = std::cos(a), si = squeeze * std::sin(a), k = 1 / std::sqrt(co * co + si * si);
+    oval_pts_[i] = {p.x + gx * co * k, p.y + gy * si * k};
   }
   draw_colored_polygon(std::span<const Vec2>(oval_pts_), c);
 }

@@ -47,30 +47,29 @@ std::vector<uint32_t> gl_take_released(uint32_t epoch) {
 
 namespace {
 
-// Textures one draw call may sample; GLES 3.0 guarantees 16 fragment units.
-constexpr int SLOTS = 8;
-
 // Material codes carried by every vertex.
 enum Mode : uint8_t { STRAIGHT, CUT, PREMULTIPLIED, ADDITIVE };
+// What a vertex's fragments take as the texture's colour.
+enum Fill : uint8_t { WHITE_FILL, TEXTURE_FILL, DISC_FILL };
 
 const char* VERTEX_SHADER = R"(#version 300 es
 layout(location = 0) in vec2 a_pos;
 layout(location = 1) in vec2 a_uv;
 layout(location = 2) in vec4 a_color;
 layout(location = 3) in vec2 a_cut;
-layout(location = 4) in uvec3 a_slot_mode;
+layout(location = 4) in uvec3 a_textured_mode;
 uniform vec2 u_screen;
 out vec2 v_uv;
 out vec4 v_color;
 flat out vec2 v_cut;
-flat out uint v_slot;
+flat out uint v_fill;
 flat out uint v_mode;
 void main() {
   v_uv = a_uv;
-  v_color = a_color * (float(a_slot_mode.z) / 16.0);  // colours above 1 travel scaled down
+  v_color = a_color * (float(a_textured_mode.z) / 16.0);  // colours above 1 travel scaled down
   v_cut = a_cut;
-  v_slot = a_slot_mode.x;
-  v_mode = a_slot_mode.y;
+  v_fill = a_textured_mode.x;
+  v_mode = a_textured_mode.y;
   gl_Position = vec4(a_pos.x / u_screen.x * 2.0 - 1.0, 1.0 - a_pos.y / u_screen.y * 2.0, 0.0, 1.0);
 }
 )";
@@ -81,44 +80,39 @@ void main() {
 // before the multiply, as the framebuffer would clamp them, so a modulate
 // above 1 saturates. The cut-out keeps the tint's own opacity and only turns
 // the texture's soft edge into coverage, so fading a cut-out figure fades it
-// evenly. Sampler arrays take constant indices only, hence the switch; the
-// slot is flat, so all fragments of a primitive take the same case.
-const char* FRAGMENT_HEAD = R"(#version 300 es
+// evenly. A call samples one texture, once per fragment: a software rasteriser
+// runs every branch of a choice between samplers, which made each fragment pay
+// for all of them. Shapes share any call and take white instead of the sample.
+// A disc is a few corners around the circle with its own unit coordinates in the
+// uvs; its edge is found here, fading over one device pixel as the rims of the
+// other shapes do, so a disc needs no ring of corners at all.
+const char* FRAGMENT_SHADER = R"(#version 300 es
 precision highp float;
-uniform sampler2D u_tex[SLOTS];
+uniform sampler2D u_tex;
 in vec2 v_uv;
 in vec4 v_color;
 flat in vec2 v_cut;
-flat in uint v_slot;
+flat in uint v_fill;
 flat in uint v_mode;
 out vec4 o_color;
-vec4 sample_slot() {
-  switch (v_slot) {
-)";
-const char* FRAGMENT_TAIL = R"(void main() {
-  vec4 t = sample_slot();
+void main() {
+  vec4 t = mix(vec4(1.0), texture(u_tex, v_uv), float(v_fill == 1u));
+  float r = length(v_uv), per_pixel = length(vec2(dFdx(r), dFdy(r)));
+  float cover = v_fill == 2u ? clamp((1.0 - r) / max(per_pixel, 1e-6) + 0.5, 0.0, 1.0) : 1.0;
+  vec4 col = vec4(v_color.rgb, v_color.a * cover);
   if (v_mode == 1u) {
     float k = v_cut.y > v_cut.x ? smoothstep(v_cut.x, v_cut.y, t.a) : step(v_cut.x, t.a);
     if (k <= 0.0) discard;
-    float a = clamp(v_color.a * k, 0.0, 1.0);
-    o_color = vec4(clamp(t.rgb * v_color.rgb, 0.0, 1.0) * a, a);
+    float a = clamp(col.a * k, 0.0, 1.0);
+    o_color = vec4(clamp(t.rgb * col.rgb, 0.0, 1.0) * a, a);
   } else if (v_mode == 2u) {
-    o_color = clamp(t * vec4(v_color.rgb * v_color.a, v_color.a), 0.0, 1.0);
+    o_color = clamp(t * vec4(col.rgb * col.a, col.a), 0.0, 1.0);
   } else {
-    vec4 s = clamp(t * v_color, 0.0, 1.0);
+    vec4 s = clamp(t * col, 0.0, 1.0);
     o_color = vec4(s.rgb * s.a, v_mode == 3u ? 0.0 : s.a);
   }
 }
 )";
-
-std::string fragment_shader() {
-  std::string s = FRAGMENT_HEAD;
-  s.replace(s.find("SLOTS"), 5, std::to_string(SLOTS));
-  for (int i = 0; i + 1 < SLOTS; ++i)
-    s += "    case " + std::to_string(i) + "u: return texture(u_tex[" + std::to_string(i) + "], v_uv);\n";
-  s += "  }\n  return texture(u_tex[" + std::to_string(SLOTS - 1) + "], v_uv);\n}\n";
-  return s + FRAGMENT_TAIL;
-}
 
 // 28 bytes: the colour travels in four bytes. Colours may exceed 1 (a modulate that
 // brightens), so each vertex also carries the scale its bytes are multiplied by, in
@@ -127,7 +121,7 @@ struct Vertex {
   float x, y, u, v;
   uint8_t rgba[4];
   uint16_t cut_lo, cut_hi;  // 0..1 in 65535ths
-  uint8_t slot, mode, scale, pad;
+  uint8_t fill, mode, scale, pad;  // fill: 0 white, 1 the call's texture, 2 a disc's coverage
 };
 static_assert(sizeof(Vertex) == 28);
 
@@ -186,6 +180,14 @@ void rounded_points(Rect r, float rad, int segs, std::vector<Vec2>& out) {
 int circle_segments(float r_px) {
   if (!(r_px >= 1)) return 8;
   return std::clamp(int(std::ceil(PI / std::acos(std::max(0.0f, 1 - 0.25f / r_px)))), 8, 256);
+}
+
+// Corners of a filled disc of r_px device pixels. The corners sit a little outside the
+// circle (see `disc`), so the outline strays at most a quarter of a pixel to either side
+// of the true curve: out at the corners, in at the middle of each edge.
+int disc_segments(float r_px) {
+  if (!(r_px >= 1)) return 6;
+  return std::clamp(int(std::ceil(PI / std::acos((r_px - 0.25f) / (r_px + 0.25f)))), 6, 256);
 }
 
 // An arc keeps the segments it asked for unless it is small enough on screen to look
@@ -266,11 +268,10 @@ struct Renderer::Impl {
     int z;
   };
   // One draw call: the indices from `first` up to the next batch's first, sampling
-  // up to SLOTS textures; `white` is a slot holding an atlas page, or -1.
+  // `tex` (none yet while the call holds only shapes).
   struct Batch {
     uint32_t first;
-    Texture* tex[SLOTS] = {};
-    int slots = 0, white = -1;
+    Texture* tex = nullptr;
   };
   std::vector<Item> items;
   std::vector<Vertex> verts;
@@ -285,7 +286,8 @@ struct Renderer::Impl {
   Transform2D m;  // item space to window pixels
   Color mod;      // the item's inherited tint
   float px = 1;   // item units per device pixel
-  uint8_t mode = STRAIGHT, slot = 0;
+  float view_w = 0, view_h = 0;  // the window, in pixels
+  uint8_t mode = STRAIGHT, fill = WHITE_FILL;
   uint16_t cut_lo = 0, cut_hi = 0;
 
   void collect(Node& n, const Transform2D& parent_xf, Color parent_mod, int parent_z) {
@@ -297,31 +299,14 @@ struct Renderer::Impl {
     for (Node* c : n.ordered_children()) collect(*c, xf, mod, z);
   }
 
-  // Picks the slot of `tex` in the current batch, starting a new batch when every
-  // slot is taken; untextured geometry samples the white block of any atlas page.
+  // Untextured geometry joins whatever call is open; a texture other than the
+  // open call's starts the next call (unless nothing is drawn in it yet).
   void use(Texture* tex) {
+    fill = tex ? TEXTURE_FILL : WHITE_FILL;
     Batch& b = batches.back();
-    if (!tex) {
-      if (b.white >= 0) {
-        slot = uint8_t(b.white);
-        return;
-      }
-      tex = &glyphs::first_page();
-    }
-    if (b.tex[slot] == tex) return;
-    for (int i = 0; i < b.slots; ++i)
-      if (b.tex[i] == tex) {
-        slot = uint8_t(i);
-        return;
-      }
-    if (b.slots == SLOTS) {
-      if (idx.size() == b.first) b = {b.first};  // nothing drawn with these yet
-      else batches.push_back({uint32_t(idx.size())});
-    }
-    Batch& cur = batches.back();
-    slot = uint8_t(cur.slots++);
-    cur.tex[slot] = tex;
-    if (cur.white < 0 && glyphs::is_page(tex)) cur.white = slot;
+    if (!tex || b.tex == tex) return;
+    if (b.tex && idx.size() != b.first) batches.push_back({uint32_t(idx.size()), tex});
+    else b.tex = tex;
   }
 
   uint32_t vertex(Vec2 p, Vec2 uv, Color c) {
@@ -334,7 +319,7 @@ struct Renderer::Impl {
     pack(c, v.rgba, v.scale);
     v.cut_lo = cut_lo;
     v.cut_hi = cut_hi;
-    v.slot = slot;
+    v.fill = fill;
     v.mode = mode;
     return uint32_t(verts.size() - 1);
   }
@@ -405,27 +390,48 @@ struct Renderer::Impl {
     }
   }
 
-  // A filled disc whose rim fades over one device pixel.
+  // A filled disc whose rim fades over one device pixel. From a device pixel across
+  // it is a square (an octagon when large, to spare the rasteriser the corners) whose
+  // fragments find the circle's edge themselves; smaller ones keep a ring of corners.
   void disc(Vec2 centre, float r, Color col) {
     use(nullptr);
-    Vec2 w = glyphs::white_uv().pos();
-    int segs = circle_segments(r / px);
-    Color c = col * mod, clear = c.with_alpha(0);
-    float inner = std::max(0.0f, r - px / 2), outer = r + px / 2;
-    if (r < px / 2) c.a *= 2 * r / px;
-    uint32_t mid = vertex(centre, w, c), first = 0, last_in = 0, last_out = 0;
-    for (int i = 0; i <= segs; ++i) {
-      float a = 2 * PI * i / segs;
-      Vec2 d(std::cos(a), std::sin(a));
-      uint32_t vi = i == segs ? first : vertex(centre + d * inner, w, c);
-      uint32_t vo = i == segs ? first + 1 : vertex(centre + d * outer, w, clear);
-      if (i == 0) first = vi;
-      if (i > 0) {
-        tri(mid, last_in, vi);
-        quad(last_in, last_out, vo, vi);
+    Color c = col * mod;
+    if (r >= px) {
+      fill = DISC_FILL;
+      const int corners = r > 24 * px ? 8 : 4;
+      const float reach = (r + px) / std::cos(PI / float(corners));  // the soft edge's outside, and a margin
+      const uint32_t first = uint32_t(verts.size());
+      for (int i = 0; i < corners; ++i) {
+        float a = PI / float(corners) * float(2 * i + 1);
+        Vec2 d(std::cos(a) * reach, std::sin(a) * reach);
+        vertex(centre + d, d / r, c);
       }
-      last_in = vi;
-      last_out = vo;
+      for (uint32_t i = 1; i + 1 < uint32_t(corners); ++i) tri(first, first + i, first + i + 1);
+      fill = WHITE_FILL;
+      return;
+    }
+    Vec2 w = glyphs::white_uv().pos();
+    int segs = disc_segments(r / px);
+    Color clear = c.with_alpha(0);
+    // The corners go out by the amount that puts each edge's middle as far inside the
+    // circle as they are outside it, so the polygon keeps the circle's size.
+    float fit = 2 / (1 + std::cos(PI / float(segs)));
+    float inner = std::max(0.0f, r * fit - px / 2), outer = r * fit + px / 2;
+    if (r < px / 2) c.a *= 2 * r / px;
+    // Inner and outer corners alternate; the inside is fanned from the first inner
+    // corner, so a disc needs no centre vertex. The corners turn by a fixed rotation.
+    const float step = 2 * PI / float(segs), cs = std::cos(step), sn = std::sin(step);
+    const uint32_t first = uint32_t(verts.size());
+    Vec2 d(1, 0);
+    for (int i = 0; i < segs; ++i) {
+      vertex(centre + d * inner, w, c);
+      vertex(centre + d * outer, w, clear);
+      d = {d.x * cs - d.y * sn, d.x * sn + d.y * cs};
+    }
+    for (uint32_t i = 0; i < uint32_t(segs); ++i) {
+      uint32_t j = (i + 1) % uint32_t(segs);
+      quad(first + 2 * i, first + 2 * i + 1, first + 2 * j + 1, first + 2 * j);
+      if (i >= 1 && i + 1 < uint32_t(segs)) tri(first, first + 2 * i, first + 2 * j);
     }
   }
 
@@ -601,6 +607,66 @@ struct Renderer::Impl {
     }
   }
 
+  // True when `r` (in the command's own units, under `xf` into window pixels) lies
+  // wholly outside the window; a box that is not a number is never left out.
+  bool outside(Rect r, const Transform2D& xf) const {
+    Vec2 k[4] = {xf.apply(r.pos()), xf.apply({r.right(), r.y}), xf.apply({r.right(), r.bottom()}),
+                 xf.apply({r.x, r.bottom()})};
+    float x0 = k[0].x, x1 = k[0].x, y0 = k[0].y, y1 = k[0].y;
+    for (const Vec2& q : k) {
+      x0 = std::min(x0, q.x);
+      x1 = std::max(x1, q.x);
+      y0 = std::min(y0, q.y);
+      y1 = std::max(y1, q.y);
+    }
+    return x1 < 0 || y1 < 0 || x0 > view_w || y0 > view_h;
+  }
+  static Rect bounds(std::span<const Vec2> pts) {
+    float x0 = pts[0].x, x1 = pts[0].x, y0 = pts[0].y, y1 = pts[0].y;
+    for (const Vec2& q : pts) {
+      x0 = std::min(x0, q.x);
+      x1 = std::max(x1, q.x);
+      y0 = std::min(y0, q.y);
+      y1 = std::max(y1, q.y);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+  }
+  // Commands that cannot reach the window are not built at all: the span's near rows
+  // and whatever flies off the edges cost nothing. Each box is grown by what the
+  // tessellation adds around the outline (stroke widths at the mitre limit, the rims'
+  // device pixel, a box's border and shadow). Text is always built.
+  bool off_screen(const DrawCmd& c) const {
+    switch (c.kind) {
+      case DrawKind::Line:
+      case DrawKind::Polyline:
+        if (c.points.empty()) return false;
+        return outside(bounds(c.points).grow(4 * (std::max(c.width, px) / 2 + px)), m);
+      case DrawKind::Arc:
+        if (c.points.empty()) return false;
+        return outside(Rect(c.points[0].x, c.points[0].y, 0, 0).grow(c.radius + 4 * (std::max(c.width, px) / 2 + px)), m);
+      case DrawKind::Circle:
+        if (c.points.empty()) return false;
+        return outside(Rect(c.points[0].x, c.points[0].y, 0, 0).grow(c.radius + 2 * px), m);
+      case DrawKind::Polygon:
+        return c.points.size() >= 3 && outside(bounds(c.points).grow(3 * px), m);
+      case DrawKind::Mesh:
+        return !c.points.empty() && outside(bounds(c.points), m * c.mesh_xf);
+      case DrawKind::TextureRect:
+      case DrawKind::TextureRegion:
+        return outside(c.rect, m);
+      case DrawKind::Box: {
+        const StyleBox& b = c.box;
+        float reach = std::max(0.0f, b.border_width) + std::max(0.0f, b.shadow_size) + std::fabs(b.shadow_offset.x) +
+                      std::fabs(b.shadow_offset.y) + 2 * px;
+        return outside(c.rect.grow(reach), m);
+      }
+      case DrawKind::Text:
+      case DrawKind::TextOutline:
+        return false;
+    }
+    return false;
+  }
+
   void command(const DrawCmd& c) {
     switch (c.material) {
       case Material::Normal: mode = STRAIGHT; break;
@@ -613,6 +679,7 @@ struct Renderer::Impl {
     float det = std::abs(m.a * m.d - m.b * m.c);
     if (!(det > 1e-12f) || !std::isfinite(det)) return;  // collapsed: nothing to see
     px = 1 / std::sqrt(det);
+    if (off_screen(c)) return;
     float device_scale = std::max(std::hypot(m.a, m.b), std::hypot(m.c, m.d));
     switch (c.kind) {
       case DrawKind::Line:
@@ -693,13 +760,12 @@ struct Renderer::Impl {
   // threads (the first frames of a screen need several at once); the uploads stay here.
   void decode_pending() {
     to_decode.clear();
-    for (const Batch& b : batches)
-      for (int i = 0; i < b.slots; ++i) {
-        Texture* t = b.tex[i];
-        if (t->awaits_decode() && (!t->gl_id || t->gl_epoch != epoch || t->dirty) &&
+    for (const Batch& b : batches) {
+      if (Texture* t = b.tex;
+          t->awaits_decode() && (!t->gl_id || t->gl_epoch != epoch || t->dirty) &&
             std::find(to_decode.begin(), to_decode.end(), t) == to_decode.end())
-          to_decode.push_back(t);
-      }
+        to_decode.push_back(t);
+    }
     if (to_decode.size() < 2) return;  // one picture: decoded where it is uploaded
     std::atomic<size_t> next{0};
     auto work = [&] {
@@ -714,13 +780,12 @@ struct Renderer::Impl {
     for (std::thread& t : threads) t.join();
   }
 
-  // Textures are brought up to date on unit 0, before the slots are bound.
+  // Textures are brought up to date and bound on unit 0.
   void submit(int w, int h, RenderStats& stats) {
     decode_pending();
     glActiveTexture(GL_TEXTURE0);
     texture_bytes = 0;
-    for (const Batch& b : batches)
-      for (int i = 0; i < b.slots; ++i) upload(*b.tex[i]);
+    for (const Batch& b : batches) upload(*b.tex);
     stats.bytes_uploaded = texture_bytes + int64_t(verts.size() * sizeof(Vertex) + idx.size() * sizeof(uint32_t));
     glUseProgram(program);
     if (w != screen_w || h != screen_h) {
@@ -733,24 +798,17 @@ struct Renderer::Impl {
     glBindBuffer(GL_ARRAY_BUFFER, vbo);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(Vertex)), verts.data(), GL_STREAM_DRAW);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(uint32_t)), idx.data(), GL_STREAM_DRAW);
-    GLuint bound[SLOTS];
-    std::fill(bound, bound + SLOTS, ~0u);  // unknown: uploads and producers bind textures too
-    int active = 0;
+    GLuint bound = ~0u;  // unknown: uploads and producers bind textures too
     for (size_t k = 0; k < batches.size(); ++k) {
       const Batch& b = batches[k];
       uint32_t end = k + 1 < batches.size() ? batches[k + 1].first : uint32_t(idx.size());
       QV_ASSERT(b.first <= end && end <= idx.size());
       if (end == b.first) continue;
-      for (int i = 0; i < b.slots; ++i) {
-        if (bound[i] == b.tex[i]->gl_id) continue;
-        if (active != i) glActiveTexture(GL_TEXTURE0 + (active = i));
-        glBindTexture(GL_TEXTURE_2D, bound[i] = b.tex[i]->gl_id);
-      }
+      if (bound != b.tex->gl_id) glBindTexture(GL_TEXTURE_2D, bound = b.tex->gl_id);
       glDrawElements(GL_TRIANGLES, GLsizei(end - b.first), GL_UNSIGNED_INT,
                      reinterpret_cast<const void*>(uintptr_t(b.first) * sizeof(uint32_t)));
       ++stats.draw_calls;
     }
-    glActiveTexture(GL_TEXTURE0);  // what the 3D sub-view and the uploads expect
     glBindVertexArray(0);
   }
 };
@@ -810,14 +868,11 @@ uint32_t gl_build_program(const std::string& vertex, const std::string& fragment
 bool Renderer::init() {
   Impl& r = *impl_;
   if (r.program) return true;
-  std::string fragment = fragment_shader();
-  r.program = gl_build_program(VERTEX_SHADER, fragment, "renderer");
+  r.program = gl_build_program(VERTEX_SHADER, FRAGMENT_SHADER, "renderer");
   if (!r.program) return false;
   r.u_screen = glGetUniformLocation(r.program, "u_screen");
-  GLint units[SLOTS];
-  for (int i = 0; i < SLOTS; ++i) units[i] = i;
   glUseProgram(r.program);
-  glUniform1iv(glGetUniformLocation(r.program, "u_tex"), SLOTS, units);
+  glUniform1i(glGetUniformLocation(r.program, "u_tex"), 0);
   glUseProgram(0);
   glGenVertexArrays(1, &r.vao);
   glGenBuffers(1, &r.vbo);
@@ -833,7 +888,7 @@ bool Renderer::init() {
   glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), at(offsetof(Vertex, u)));
   glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), at(offsetof(Vertex, rgba)));
   glVertexAttribPointer(3, 2, GL_UNSIGNED_SHORT, GL_TRUE, sizeof(Vertex), at(offsetof(Vertex, cut_lo)));
-  glVertexAttribIPointer(4, 3, GL_UNSIGNED_BYTE, sizeof(Vertex), at(offsetof(Vertex, slot)));
+  glVertexAttribIPointer(4, 3, GL_UNSIGNED_BYTE, sizeof(Vertex), at(offsetof(Vertex, fill)));
   glBindVertexArray(0);
   r.epoch = next_epoch++;
   return true;
@@ -851,7 +906,9 @@ void Renderer::render(Node& root, int w, int h, Color clear) {
   r.verts.clear();
   r.idx.clear();
   r.batches.assign(1, {0});
-  r.slot = 0;
+  r.fill = WHITE_FILL;
+  r.view_w = float(w);
+  r.view_h = float(h);
   for (const Impl::Item& it : r.items) {
     it.item->set_pixel_scale(std::max(std::hypot(it.xf.a, it.xf.b), std::hypot(it.xf.c, it.xf.d)));
     if (it.item->needs_redraw()) it.item->redraw();
@@ -865,11 +922,13 @@ void Renderer::render(Node& root, int w, int h, Color clear) {
     stats_.commands += int(it.item->draw_list().size());
   }
 
+  // A call of shapes alone still needs a texture to sample: any complete one will do.
+  for (Impl::Batch& b : r.batches)
+    if (!b.tex) b.tex = &glyphs::first_page();
   // Pictures drawn on the GPU (the 3D sub-view) are brought up to date first:
   // producing one may bind its own framebuffer and state, all set again below.
   for (const Impl::Batch& b : r.batches)
-    for (int i = 0; i < b.slots; ++i)
-      if (b.tex[i]->is_produced()) b.tex[i]->produce();
+    if (b.tex->is_produced()) b.tex->produce();
 
   glViewport(0, 0, w, h);
   glDisable(GL_DEPTH_TEST);

@@ -131,7 +131,26 @@ TextureRef Deck::baked_sky(const TextureRef& picture, Rect src, int w, int h) {
   return baked_sky_;
 }
 
-void Deck::sky() {
+void Deck::sky() { sky_under({}); }
+
+namespace {
+
+// True when the disc (c, r) lies inside the convex quadrilateral q (either winding).
+bool disc_inside(Vec2 c, float r, const std::array<Vec2, 4>& q) {
+  float area = 0;
+  for (int i = 0; i < 4; ++i) area += q[i].cross(q[(i + 1) % 4]);
+  if (!(std::fabs(area) > 0)) return false;
+  for (int i = 0; i < 4; ++i) {
+    Vec2 a = q[i], e = q[(i + 1) % 4] - a;
+    float len = e.length();
+    if (!(len > 0) || (area > 0 ? 1.0f : -1.0f) * e.cross(c - a) / len < r) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void Deck::sky_under(std::span<const std::array<Vec2, 4>> covers) {
   Rect f = frame;
   draw_colored_polygon({f.pos(), {f.right(), f.y}, {f.right(), f.bottom()}, {f.x, f.bottom()}}, hex("040c24"));
   if (TextureRef t = sky_texture()) {
@@ -147,22 +166,30 @@ void Deck::sky() {
     else
       draw_texture_rect_region(t, dst, src, hex("cfdfff"));
   }
+  // A star counts as hidden with room for its faded rim, a device pixel or two.
+  const float rim = 2 + 2 / std::max(pixel_scale(), 0.25f);
   for (int n = 0; n < 50; ++n) {
-    Vec2 p{float(wrap(n * 77.451, f.w)), float(wrap(double(n) * n * 6.31, 350))};
-    disk(p + f.pos(), 1.4f + 0.42f * std::sin(float(n)),
-         rgba(0.86f, 0.92f, 1.0f, float(0.44 + 0.34 * std::sin(2.41 * clock + n))));
+    Vec2 p = Vec2{float(wrap(n * 77.451, f.w)), float(wrap(double(n) * n * 6.31, 350))} + f.pos();
+    float r = 1.4f + 0.42f * std::sin(float(n));
+    if (std::any_of(covers.begin(), covers.end(), [&](const auto& q) { return disc_inside(p, 1.1f * r + rim, q); }))
+      continue;
+    disk(p, r, rgba(0.86f, 0.92f, 1.0f, float(0.44 + 0.34 * std::sin(2.41 * clock + n))));
   }
 }
 
 void Deck::quorvane() {
-  sky();
+  // The side walls and the deck base are opaque: the stars they hide are not drawn.
+  std::array<Vec2, 4> walls[2], base = {at(-1.12f, FORE), at(1.12f, FORE), at(1.12f, BACK), at(-1.12f, BACK)};
+  for (int i = 0; i < 2; ++i) {
+    Vec2 tail = at(i ? 1.1f : -1.1f, BACK), foot = at(i ? 1.1f : -1.1f, FORE);
+    walls[i] = {tail, tail + Vec2{0, 35}, foot + Vec2{0, 92}, foot};
+  }
+  const std::array<Vec2, 4> covers[3] = {base, walls[0], walls[1]};
+  sky_under(covers);
   Rect f = frame;
   draw_colored_polygon({f.pos(), {f.right(), f.y}, {f.right(), f.bottom()}, {f.x, f.bottom()}}, hex("06133862"));
   const Color accent = DYE[0];
-  for (float s : {-1.0f, 1.0f}) {
-    Vec2 tail = at(1.1f * s, BACK), foot = at(1.1f * s, FORE);
-    quad(tail, tail + Vec2{0, 35}, foot + Vec2{0, 92}, foot, hex("0e213f"));
-  }
+  for (const auto& w : walls) quad(w[0], w[1], w[2], w[3], hex("0e213f"));
   lane_rect(-1.12f, 1.12f, FORE, BACK, hex("142743"));
   lane_rect(-1.0f, 1.0f, FORE, BACK, hex("3b5071"));
 

@@ -3,6 +3,7 @@
 // It only reads the model.
 #pragma once
 #include <array>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,9 @@ class Deck : public Style {
 
  private:
   TextureRef sky_texture();
+  // The sky; stars that would lie wholly under one of the `covers` (opaque convex
+  // quadrilaterals drawn later, in canvas units) are left out.
+  void sky_under(std::span<const std::array<Vec2, 4>> covers);
   // The part of the sky picture the sky shows, resized to the pixels it covers on
   // screen (made again when that size changes), so the whole picture and its mipmaps
   // are never held; nothing when it would be drawn larger than the picture.

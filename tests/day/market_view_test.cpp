@@ -116,7 +116,7 @@ TEST(MarketBubble, TheFirstRuleThatAppliesPicksTextAndColour) {
     Color color;
   };
   const Case cases[] = {
-      {"plain order", 0, [](Market::Guest&) {}, "One \u3000Good2！", MV::CREAM},
+      {"plain order", 0, [](Market::Guest&) {}, "One Good2!", MV::CREAM},
       {"joy beats a warning", 0, [](Market::Guest& g) { g.tool = "joy"; g.warned = true; }, "Off the clock!", MV::MINT},
       {"tool line by face", 1, [](Market::Guest& g) { g.tool = "hush"; }, "Mmh!", MV::CREAM},
       {"tool line when warned", 0, [](Market::Guest& g) { g.tool = "boot"; g.warned = true; }, "Whoa!", MV::PINK},
@@ -125,7 +125,7 @@ TEST(MarketBubble, TheFirstRuleThatAppliesPicksTextAndColour) {
       {"warned seat 1", 1, [](Market::Guest& g) { g.warned = true; g.rush = true; }, "It's getting rusty!", MV::PINK},
       {"rush", 0, [](Market::Guest& g) { g.rush = true; }, "Rush! Good2", MV::CREAM},
       {"hurry on even thirds", 0, [](Market::Guest& g) { g.age = 6.5; }, "Hurry, boss!", MV::CREAM},
-      {"order again on odd thirds", 1, [](Market::Guest& g) { g.age = 9.5; }, "One \u3000Good2！", MV::CREAM},
+      {"order again on odd thirds", 1, [](Market::Guest& g) { g.age = 9.5; }, "One Good2!", MV::CREAM},
       {"hurry seat 1", 1, [](Market::Guest& g) { g.age = 12.2; }, "Me too, please!", MV::CREAM},
   };
   for (const Case& c : cases) {

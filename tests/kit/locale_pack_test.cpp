@@ -7,6 +7,8 @@
 #include <fstream>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/files.h"
 
 namespace qv {
@@ -47,6 +49,8 @@ TEST_F(LocalePackTest, GameTablePatterns) {
   use_table(std::string(QV_SOURCE_DIR) + "/data");
   expect_cases({
       {"第 07 站", "Station 07", "第07ステーション"},
+      {"14 连击", "14 chain", "14連撃"},
+      {"Silver   2 把齐发", "Silver 2 at once", "Silver 2本同時"},
       {"继续营救   ·   第 07 站", "Continue · Station 07", "救出の続き・第07ステーション"},
       {"信号 2/3 · 通往第 08 站", "Signals 2/3 · to Station 08", "信号 2/3・第08ステーションへ"},
       {"档案  12", "Archive 12", "記録 12"},
@@ -109,6 +113,30 @@ TEST_F(LocalePackTest, DailyTextsAreTranslated) {
     Lang::set_lang("ja");
     EXPECT_NE(Lang::localize(s), s) << s;
   }
+}
+
+// The campaign's rows that the rescue log, the stamp strip and the crew pages show as they
+// stand (crew lines, chapter endings, bonuses, chest rewards), read from the file itself so
+// a row added later without its translations fails here.
+TEST_F(LocalePackTest, CampaignRowsAreTranslated) {
+  use_table(std::string(QV_SOURCE_DIR) + "/data");
+  auto text = files::read_data_text("config/trials.json");
+  ASSERT_TRUE(text);
+  const nlohmann::json campaign = nlohmann::json::parse(*text)["campaign"];
+  auto has_han = [](const std::string& s) { return s.find_first_of("\xe4\xe5\xe6\xe7\xe8\xe9") != std::string::npos; };
+  int seen = 0;
+  for (const char* table : {"crew", "episodes", "bonuses", "chests"})
+    for (const nlohmann::json& row : campaign[table])
+      for (const nlohmann::json& cell : row) {
+        if (!cell.is_string() || !has_han(cell.get<std::string>())) continue;
+        const std::string s = cell.get<std::string>();
+        ++seen;
+        Lang::set_lang("en");
+        EXPECT_FALSE(has_han(Lang::localize(s))) << table << ": " << s << " -> " << Lang::localize(s);
+        Lang::set_lang("ja");
+        EXPECT_NE(Lang::localize(s), s) << table << ": " << s;
+      }
+  EXPECT_GT(seen, 20) << "the campaign's rows were not found";
 }
 
 // Placeholders of every kind, segmentation and the English joining rules, on a small table.

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/files.h"
 #include "platform/os.h"
 
@@ -137,6 +140,46 @@ TEST(StyleGeometry, DegenerateShapesDrawNothing) {
   EXPECT_NEAR(star[0].x, 10, 1e-4);  // the first point is straight up
   EXPECT_NEAR(star[0].y, 0, 1e-4);
   EXPECT_NEAR((star[1] - Vec2{10, 10}).length(), 4.8f, 1e-4);
+}
+
+// Distance from q to the ellipse x²/rx² + y²/ry² = 1 centred on the origin, found by
+// sampling the curve finely and refining the nearest sample.
+double ellipse_distance(Vec2 q, double rx, double ry) {
+  auto at = [&](double t) { return std::hypot(q.x - rx * std::cos(t), q.y - ry * std::sin(t)); };
+  double best = 0, d = at(0);
+  for (int i = 1; i < 4096; ++i)
+    if (double e = at(2 * M_PI * i / 4096); e < d) d = e, best = 2 * M_PI * i / 4096;
+  for (double step = 2 * M_PI / 4096; step > 1e-9; step /= 2)
+    for (double t : {best - step, best + step})
+      if (double e = at(t); e < d) d = e, best = t;
+  return d;
+}
+
+// An oval's outline stays within a quarter of a device pixel of the true ellipse, both
+// at its corners and along its edges, at every size, flatness and density; flat ones
+// (the monsters' shadows) need fewer corners than a circle of their long radius.
+TEST(StyleGeometry, OvalsStayWithinAQuarterPixelOfTheEllipse) {
+  struct Case {
+    float rx, ry, density;  // device pixels per unit
+  } cases[] = {{2, 1, 1},    {6, 6, 1},   {30, 7.5f, 1}, {7.5f, 30, 1}, {36, 9, 2},
+               {120, 15, 1}, {90, 80, 1}, {250, 30, 1},  {12, 0.5f, 4}};
+  for (const Case& c : cases) {
+    Style kit;
+    kit.set_pixel_scale(c.density);
+    kit.oval({100, 50}, c.rx, c.ry, Style::GOLD);
+    ASSERT_EQ(kit.draw_list().size(), 1u);
+    const auto& pts = kit.draw_list()[0].points;
+    double worst = 0;
+    for (size_t i = 0; i < pts.size(); ++i) {
+      Vec2 a = pts[i] - Vec2{100, 50}, b = pts[(i + 1) % pts.size()] - Vec2{100, 50};
+      for (int k = 0; k <= 8; ++k)
+        worst = std::max(worst, ellipse_distance(a + (b - a) * (k / 8.0f), c.rx, c.ry) * c.density);
+    }
+    EXPECT_LE(worst, 0.26) << c.rx << " x " << c.ry << " at " << c.density;
+    float big = std::max(c.rx, c.ry) * c.density;
+    int circle = int(std::ceil(M_PI / std::acos(1 - 0.25 / big)));
+    if (std::min(c.rx, c.ry) * 3 < std::max(c.rx, c.ry) && big > 10) EXPECT_LT(int(pts.size()), circle) << c.rx << " x " << c.ry;
+  }
 }
 
 TEST(StyleGeometry, PanelStylesAreShared) {

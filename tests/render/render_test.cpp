@@ -1,5 +1,6 @@
 #include <array>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "gl_fixture.h"
@@ -219,7 +220,7 @@ TEST_F(RenderTest, MaterialsBlendAsNamed) {
   EXPECT_TRUE(pixel_is(img, 20, 120, 128, 0, 128));    // premultiplied over blue
   EXPECT_TRUE(pixel_is(img, 70, 120, 64, 0, 128));     // the same bytes as straight alpha
   EXPECT_TRUE(pixel_is(img, 150, 150, 255, 0, 255));   // additive
-  EXPECT_EQ(stats().draw_calls, 1);                    // one blend state serves every material
+  EXPECT_EQ(stats().draw_calls, 2);                    // one blend state: only the change of texture breaks
 }
 
 // Materials change per command inside one call, and each blends with what the
@@ -244,7 +245,7 @@ TEST_F(RenderTest, MixedMaterialsBlendInPaintersOrder) {
                     Transform2D::translate({150, 0}), {3, 3, 3, 0.5f});
       },
       BLUE);
-  EXPECT_EQ(stats().draw_calls, 1);
+  EXPECT_EQ(stats().draw_calls, 2);  // the glow's call and the tone's: the materials break nothing
   EXPECT_TRUE(pixel_is(img, 15, 15, 0, 128, 128));     // normal
   EXPECT_TRUE(pixel_is(img, 45, 15, 128, 128, 128));   // normal, then additive
   EXPECT_TRUE(pixel_is(img, 75, 15, 128, 0, 255));     // additive alone
@@ -326,25 +327,28 @@ TEST_F(RenderTest, ShapesAndTextShareOneDrawCall) {
   EXPECT_GT(stats().vertices, 1000);
 }
 
-// Each texture takes one of eight slots of the current call; a ninth distinct
-// texture starts the next call. Shapes take the atlas page's slot. Every rect
-// must still show its own texture, in painter's order across the breaks.
-TEST_F(RenderTest, TexturesShareACallUntilTheSlotsRunOut) {
+// A call samples one texture: a different texture starts the next call, the same
+// one again does not, and shapes (and the text of one atlas page) join whatever
+// call is open. Every rect must still show its own texture, in painter's order
+// across the breaks.
+TEST_F(RenderTest, TexturesBreakCallsAndShapesNever) {
   std::vector<TextureRef> tex;
   for (int i = 0; i < 17; ++i) tex.push_back(solid({i / 16.0f, 1 - i / 16.0f, (i % 3) / 2.0f}));
   auto expect = [](int i) { return std::array<int, 3>{i * 255 / 16, 255 - i * 255 / 16, (i % 3) * 255 / 2}; };
   struct Case {
     int textures;
     bool shapes;
+    int repeat;  // each texture drawn this many times in a row
     int calls;
-  } cases[] = {{1, false, 1}, {8, false, 1}, {9, false, 2}, {16, false, 2}, {17, false, 3},
-               {7, true, 1},  {8, true, 2},  {16, true, 3}};
+  } cases[] = {{1, false, 1, 1}, {1, true, 3, 1}, {2, false, 1, 2},   {9, false, 1, 9},
+               {9, true, 1, 9},  {9, true, 2, 9}, {17, true, 1, 17}};
   for (const Case& c : cases) {
     Image img = frame([&](Painter& p) {
-      for (int i = 0; i < c.textures; ++i) {
-        p.draw_texture_rect(tex[i], {float(i * 14), 0, 20, 20});  // each covers the previous one's right edge
-        if (c.shapes) p.draw_circle({float(i * 14 + 7), 40}, 5, WHITE);
-      }
+      for (int i = 0; i < c.textures; ++i)
+        for (int k = 0; k < c.repeat; ++k) {
+          p.draw_texture_rect(tex[i], {float(i * 14), 0, 20, 20});  // each covers the previous one's right edge
+          if (c.shapes) p.draw_circle({float(i * 14 + 7), 40}, 5, WHITE);
+        }
     });
     EXPECT_EQ(stats().draw_calls, c.calls) << c.textures << " textures, shapes " << c.shapes;
     for (int i = 0; i < c.textures; ++i) {
@@ -356,19 +360,98 @@ TEST_F(RenderTest, TexturesShareACallUntilTheSlotsRunOut) {
     }
   }
 
-  // Shape, texture, shape, texture with two textures: one call, the later shape on top.
+  // Shape, texture, shape, texture: a call per texture, the shapes in between in
+  // painter's order; the same texture after another one is a call of its own.
   Image img = frame([&](Painter& p) {
     p.draw_circle({30, 30}, 20, RED);
     p.draw_texture_rect(tex[0], {30, 0, 40, 60});
     p.draw_style_box(panel(GREEN), {50, 20, 40, 20});
     p.draw_texture_rect(tex[16], {80, 0, 20, 60});
+    p.draw_texture_rect(tex[0], {95, 0, 10, 60});
   });
-  EXPECT_EQ(stats().draw_calls, 1);
+  EXPECT_EQ(stats().draw_calls, 3);
   EXPECT_TRUE(pixel_is(img, 20, 30, 255, 0, 0));
   EXPECT_TRUE(pixel_is(img, 40, 30, 0, 255, 0));  // tex[0] over the disc
   EXPECT_TRUE(pixel_is(img, 60, 30, 0, 255, 0));  // the box over tex[0]
   EXPECT_TRUE(pixel_is(img, 60, 50, 0, 255, 0));
   EXPECT_TRUE(pixel_is(img, 85, 30, 255, 0, 127));  // tex[16] over the box
+  EXPECT_TRUE(pixel_is(img, 100, 30, 0, 255, 0));   // tex[0] again, over tex[16]
+}
+
+// What cannot reach the window is not built; what reaches it only by its stroke
+// width, rim, border, shadow or mesh transform still is, and shows there.
+TEST_F(RenderTest, CommandsOutsideTheWindowAreNotBuilt) {
+  TextureRef tex = solid(WHITE);
+  struct Case {
+    const char* what;
+    std::function<void(Painter&)> draw;
+    bool built;
+    int x, y;  // a pixel it colours when built
+  } cases[] = {
+      {"line far left", [](Painter& p) { p.draw_line({-60, 10}, {-30, 40}, WHITE, 4, true); }, false, 0, 0},
+      {"wide line beside the left edge", [](Painter& p) { p.draw_line({-4, 0}, {-4, 100}, WHITE, 12); }, true, 0, 50},
+      {"polyline below", [](Painter& p) { p.draw_polyline({{10, 300}, {90, 320}}, WHITE, 3); }, false, 0, 0},
+      {"arc whose circle reaches in", [](Painter& p) { p.draw_arc({-20, 50}, 24, -1, 1, 16, WHITE, 4); }, true, 2, 50},
+      {"arc above", [](Painter& p) { p.draw_arc({50, -40}, 20, 0, 6.28f, 16, WHITE, 4); }, false, 0, 0},
+      {"disc right of the window", [](Painter& p) { p.draw_circle({W + 14, 50}, 10, WHITE); }, false, 0, 0},
+      {"disc straddling the edge", [](Painter& p) { p.draw_circle({W + 2, 50}, 10, WHITE); }, true, W - 3, 50},
+      {"polygon below", [](Painter& p) { p.draw_colored_polygon({{0, H + 5}, {50, H + 5}, {20, H + 40}}, WHITE); },
+       false, 0, 0},
+      {"box whose shadow reaches in",
+       [](Painter& p) {
+         StyleBox b = panel(WHITE);
+         b.shadow = WHITE;
+         b.shadow_offset = {0, 30};
+         p.draw_style_box(b, {40, -50, 60, 40});
+       },
+       true, 70, 10},
+      {"box above", [](Painter& p) { p.draw_style_box(panel(WHITE, 4, RED, 2), {40, -50, 60, 40}); }, false, 0, 0},
+      {"mesh moved in by its transform",
+       [&](Painter& p) {
+         p.draw_mesh(tex, {{-500, 0}, {-460, 0}, {-460, 40}, {-500, 40}}, {{0, 0}, {1, 0}, {1, 1}, {0, 1}},
+                     {0, 1, 2, 0, 2, 3}, Transform2D::translate({520, 10}), WHITE);
+       },
+       true, 40, 30},
+      {"texture rect to the left", [&](Painter& p) { p.draw_texture_rect(tex, {-80, 10, 40, 40}); }, false, 0, 0},
+      {"everything under a transform that moves it away",
+       [&](Painter& p) {
+         p.draw_set_transform({1000, 0});
+         p.draw_circle({50, 50}, 20, WHITE);
+         p.draw_texture_rect(tex, {10, 10, 40, 40});
+       },
+       false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    Image img = frame(c.draw);
+    EXPECT_EQ(stats().vertices > 0, c.built) << c.what;
+    if (c.built) EXPECT_GT(img.at(c.x, c.y)[0], 100) << c.what;
+  }
+}
+
+// A disc takes fewer corners than it once did but keeps its size: the corners stand
+// outside the circle by as much as the edges dip inside it, so the covered area and
+// the edge stay where the true circle puts them.
+TEST_F(RenderTest, DiscsKeepTheirSize) {
+  for (float r : {3.0f, 11.0f, 40.0f, 100.0f}) {
+    Vec2 c{128.3f, 128.6f};
+    Image img = frame([&](Painter& p) { p.draw_circle(c, r, WHITE); });
+    double covered = 0;
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) covered += img.at(x, y)[0] / 255.0;
+    double area = M_PI * r * r, rim = 2 * M_PI * r;
+    EXPECT_NEAR(covered, area, 0.1 * rim) << "radius " << r;
+    // Along the row through the centre, half coverage falls a radius out.
+    int row = int(c.y);
+    float edge = 0;
+    for (int x = int(c.x); x + 1 < W; ++x) {
+      float a = img.at(x, row)[0] / 255.0f, b = img.at(x + 1, row)[0] / 255.0f;
+      if (a >= 0.5f && b < 0.5f) {
+        edge = x + 0.5f + (a - 0.5f) / (a - b);
+        break;
+      }
+    }
+    EXPECT_NEAR(edge - c.x, r, 0.35f) << "radius " << r;
+  }
 }
 
 TEST_F(RenderTest, ReadPixelsReturnsTheTopRowFirst) {

@@ -1,6 +1,7 @@
 // Every snapshot scenario renders: the sanitizer build runs this too, so each
 // screen's set-up and drawing is checked for memory and undefined-behaviour
-// faults, not only the ones with a test of their own.
+// faults, not only the ones with a test of their own; and each is played once in English
+// to catch texts left without a translation.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -26,6 +27,33 @@ TEST_P(EveryScenario, RendersAPicture) {
       colours.insert(uint32_t(c.r * 255) << 16 | uint32_t(c.g * 255) << 8 | uint32_t(c.b * 255));
     }
   EXPECT_GE(colours.size(), 16u) << GetParam() << " looks empty";
+}
+
+// Every text a screen draws in English: the root's, the overlay's and every other
+// canvas below the root (the market's, the rigs' captions).
+void texts_of(const Node& n, std::vector<std::string>& out) {
+  if (const auto* c = dynamic_cast<const CanvasItem*>(&n))
+    for (const DrawCmd& d : c->draw_list())
+      if (d.kind == DrawKind::Text) out.emplace_back(std::string(d.text));
+  for (const auto& child : n.children()) texts_of(*child, out);
+}
+
+// A screen played in English shows no Chinese, except what stands as it is in every
+// language: players' names from the board, the daily's one-glyph station code, and the
+// language picker's own names. The kit sheet shows all three languages on purpose.
+TEST_P(EveryScenario, DrawsNoChineseInEnglish) {
+  if (GetParam() == "kit") GTEST_SKIP() << "the kit sheet shows every language";
+  const Scenario& s = scenarios().at(GetParam());
+  std::vector<std::string> drawn;
+  Rendered r = render_scenario(GetParam(), 540, 960, std::max(1, s.frames), "en",
+                               [&](const Quorvane& root) { texts_of(root, drawn); });
+  ASSERT_TRUE(r.error.empty()) << r.error;
+  const std::set<std::string> as_they_stand = {"测", "中文", "日本語"};
+  for (const std::string& t : drawn) {
+    bool chinese = t.find_first_of("\xe4\xe5\xe6\xe7\xe8\xe9") != std::string::npos;
+    if (chinese && !as_they_stand.count(t) && t.find("月兔-") == std::string::npos)
+      ADD_FAILURE() << GetParam() << " draws \"" << t << "\" in English";
+  }
 }
 
 std::vector<std::string> names() {

@@ -2,6 +2,7 @@
 // that read the picture back.
 #pragma once
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -19,7 +20,9 @@ struct Rendered {
   std::string error;
 };
 
-inline Rendered render_scenario(const std::string& name, int w, int h, int frames = 2) {
+// `lang` is the text language ("" leaves the save's); `after` sees the root once the frames are drawn.
+inline Rendered render_scenario(const std::string& name, int w, int h, int frames = 2, const std::string& lang = "",
+                                const std::function<void(const Quorvane&)>& after = {}) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   files::set_data_root(QV_DATA);
   Rendered out;
@@ -43,12 +46,14 @@ inline Rendered render_scenario(const std::string& name, int w, int h, int frame
     out.error = *err;
     return out;
   }
+  if (!lang.empty()) root->set_lang(lang);
   root->resize(w, h);
   prepare(*root, scenarios().at(name), false);
   App::Hooks hooks;
   hooks.frame = [&](double dt) { root->frame_tick(dt); };
   for (int i = 0; i < frames; ++i) app.step(*root, hooks, 1.0 / 60.0);
   out.image = app.capture();
+  if (after) after(*root);
   return out;
 }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -605,6 +606,52 @@ TEST_F(DeckTest, PlatesStandStillUntilStepsAdvance) {
   board->steps = 0.03;
   frame();
   EXPECT_NE(plates(), still);
+}
+
+// Stars wholly under the opaque deck are not drawn behind the span; the sky alone
+// (behind other screens) keeps all fifty, and the span keeps every star it does not hide.
+TEST_F(DeckTest, StarsHiddenByTheDeckAreLeftOut) {
+  class Sky : public Deck {
+   public:
+    bool span = false;
+    void draw() override { span ? quorvane() : sky(); }
+  };
+  auto stars = [](const CanvasItem& c) {
+    std::vector<Vec2> at;
+    for (const DrawCmd& d : c.draw_list())
+      if (d.kind == DrawKind::Circle && d.color.r == 0.86f && d.color.b == 1.0f) at.push_back(d.points[0]);
+    return at;
+  };
+  for (Rect f : {Rect{0, 0, 540, 960}, Rect{-60, -120, 660, 1200}}) {
+    Sky s;
+    s.tex = table_;
+    s.frame = f;
+    s.redraw();
+    std::vector<Vec2> all = stars(s);
+    s.span = true;
+    s.redraw();
+    std::vector<Vec2> open = stars(s);
+    EXPECT_EQ(all.size(), 50u);
+    EXPECT_LT(open.size(), all.size());
+    EXPECT_GT(open.size(), 30u);
+    for (Vec2 p : all) {
+      if (std::find(open.begin(), open.end(), p) != open.end()) continue;
+      // A left-out star lies between the span's outer edges, below its far end.
+      float k = (p.y - s.at(0, 1.215f).y) / (s.at(0, -0.335f).y - s.at(0, 1.215f).y);
+      float left = s.at(-1.12f, 1.215f).x + k * (s.at(-1.12f, -0.335f).x - s.at(-1.12f, 1.215f).x);
+      float right = s.at(1.12f, 1.215f).x + k * (s.at(1.12f, -0.335f).x - s.at(1.12f, 1.215f).x);
+      EXPECT_GT(k, 0) << p.x << ", " << p.y;
+      bool on_deck = left + 2 < p.x && p.x < right - 2;
+      bool on_wall = false;  // between a wall's top edge and the edge 35 to 92 units below it
+      for (float side : {-1.0f, 1.0f}) {
+        Vec2 tail = s.at(1.1f * side, 1.215f), foot = s.at(1.1f * side, -0.335f);
+        float u = (p.x - tail.x) / (foot.x - tail.x);
+        float top = tail.y + u * (foot.y - tail.y), bottom = top + 35 + u * 57;
+        on_wall = on_wall || (u > 0 && u < 1 && top + 2 < p.y && p.y < bottom - 2);
+      }
+      EXPECT_TRUE(on_deck || on_wall) << p.x << ", " << p.y;
+    }
+  }
 }
 
 // One real frame: the span, a monster and a hammer show where the model puts them.
