@@ -34,6 +34,9 @@ struct Night {
   Night(bool busiest) {
     json settings = load("trials.json"), route = load("moon_route.json");
     Trial::use_cargo(load("cargo.json"));
+    // The bosses' and paths' tuning too: without it the boss would stand still
+    // on defaults the shipped game never plays.
+    Forge::use_file(std::string(QV_SOURCE_DIR) + "/data/config/forge.json");
     stage = Plan::plan(settings, route, 60, 1, {0, 1, 2}, busiest ? 180 : 40);
     Plan::loadout(stage, 1, busiest ? "beacon" : "", busiest ? "ice" : "", busiest ? 3 : 0, 1);
     full = jnum(jget(stage, "rage"), "max", 100.0);

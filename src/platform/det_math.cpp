@@ -1,11 +1,21 @@
 #include "platform/det_math.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace qv::dm {
 
 namespace {
+
+// The step's hot helpers are folded into their callers, so the two kernels of one
+// call overlap. Inlining changes no operation and no rounding.
+#if defined(__GNUC__)
+#define QV_INLINE inline __attribute__((always_inline))
+#else
+#define QV_INLINE inline
+#endif
 
 constexpr double NAN_VALUE = std::numeric_limits<double>::quiet_NaN();
 constexpr double INF = std::numeric_limits<double>::infinity();
@@ -18,7 +28,7 @@ constexpr double PIO2_3 = 2.02226624871116645580e-21;
 constexpr double INV_PIO2 = 6.36619772367581382433e-01;
 
 // Minimax kernels on [-pi/4, pi/4].
-double kernel_sin(double x) {
+QV_INLINE double kernel_sin(double x) {
   const double S1 = -1.66666666666666324348e-01, S2 = 8.33333333332248946124e-03,
                S3 = -1.98412698298579493134e-04, S4 = 2.75573137070700676789e-06,
                S5 = -2.50507602534068634195e-08, S6 = 1.58969099521155010221e-10;
@@ -28,7 +38,7 @@ double kernel_sin(double x) {
   return x + v * (S1 + z * r);
 }
 
-double kernel_cos(double x) {
+QV_INLINE double kernel_cos(double x) {
   const double C1 = 4.16666666666666019037e-02, C2 = -1.38888888888741095749e-03,
                C3 = 2.48015872894767294178e-05, C4 = -2.75573143513906633035e-07,
                C5 = 2.08757232129817482790e-09, C6 = -1.13596475577881948265e-11;
@@ -40,36 +50,63 @@ double kernel_cos(double x) {
 }
 
 // x = n * pi/2 + r with |r| <= about pi/4; returns n mod 4.
-int reduce(double x, double& r) {
-  double n = std::floor(x * INV_PIO2 + 0.5);
+QV_INLINE int reduce(double x, double& r) {
+  double y = x * INV_PIO2 + 0.5;
+  double n;
+  int q;
+  if (std::fabs(y) < 4503599627370496.0) {
+    // Below 2^52 the floor is the truncation, one less for a negative fraction
+    // (y is never -0: adding 0.5 cannot give it), and the quadrant is its low two
+    // bits (two's complement gives the non-negative residue).
+    int64_t k = int64_t(y);
+    if (double(k) > y) k -= 1;
+    n = double(k);
+    q = int(k & 3);
+  } else {
+    n = std::floor(y);
+    double m = std::fmod(n, 4.0);
+    if (m < 0) m += 4.0;
+    q = int(m);
+  }
   r = ((x - n * PIO2_1) - n * PIO2_2) - n * PIO2_3;
-  double q = std::fmod(n, 4.0);
-  if (q < 0) q += 4.0;
-  return int(q);
+  return q;
+}
+
+QV_INLINE uint64_t bits_of(double v) {
+  uint64_t b;
+  std::memcpy(&b, &v, sizeof b);
+  return b;
+}
+
+// `odd` picks the second value, `negate` flips the sign bit (what unary minus
+// does). Both kernels are evaluated and one is chosen without a branch: the
+// quadrant changes from call to call, and a mispredicted jump costs more than
+// the second polynomial.
+QV_INLINE double choose(double even, double odd, int pick_odd, int negate) {
+  uint64_t mask = uint64_t(0) - uint64_t(pick_odd & 1);
+  uint64_t b = (bits_of(odd) & mask) | (bits_of(even) & ~mask);
+  b ^= uint64_t(negate & 1) << 63;
+  double v;
+  std::memcpy(&v, &b, sizeof v);
+  return v;
 }
 
 }  // namespace
 
+// Quadrants 0..3 give sin r, cos r, -sin r, -cos r.
 double sin(double x) {
   if (!std::isfinite(x)) return NAN_VALUE;
   double r;
-  switch (reduce(x, r)) {
-    case 0: return kernel_sin(r);
-    case 1: return kernel_cos(r);
-    case 2: return -kernel_sin(r);
-    default: return -kernel_cos(r);
-  }
+  int q = reduce(x, r);
+  return choose(kernel_sin(r), kernel_cos(r), q, q >> 1);
 }
 
+// Quadrants 0..3 give cos r, -sin r, -cos r, sin r.
 double cos(double x) {
   if (!std::isfinite(x)) return NAN_VALUE;
   double r;
-  switch (reduce(x, r)) {
-    case 0: return kernel_cos(r);
-    case 1: return -kernel_sin(r);
-    case 2: return -kernel_cos(r);
-    default: return kernel_sin(r);
-  }
+  int q = reduce(x, r);
+  return choose(kernel_cos(r), kernel_sin(r), q, (q + 1) >> 1);
 }
 
 double atan(double x) {
@@ -195,6 +232,13 @@ double pow(double x, double y) {
 double fmod(double x, double y) { return std::fmod(x, y); }
 
 double pmod(double x, double y) {
+  // The common cases without the library call, with the bits it would give: x
+  // already in [0, y) is its own remainder, and in [y, 2y) the remainder x - y is
+  // exact (Sterbenz), so the subtraction rounds to nothing.
+  if (y > 0 && x >= 0) {
+    if (x < y) return x;
+    if (x < 2.0 * y) return x - y;
+  }
   double r = std::fmod(x, y);
   return r < 0 ? r + y : r;
 }

@@ -117,7 +117,11 @@ struct Hammer {
 
   void trail(Vec2f at) {
     if (tail_n == tail.size()) {
-      for (size_t i = 1; i < tail.size(); ++i) tail[i - 1] = tail[i];
+      static_assert(std::tuple_size_v<decltype(tail)> == 7, "the slide below names every entry");
+      // Every entry is read before any is written, so the slide stays in
+      // registers (a loop here becomes a call to memmove).
+      Vec2f a = tail[1], b = tail[2], c = tail[3], d = tail[4], e = tail[5], f = tail[6];
+      tail[0] = a, tail[1] = b, tail[2] = c, tail[3] = d, tail[4] = e, tail[5] = f;
       tail_n -= 1;
     }
     tail[tail_n++] = at;

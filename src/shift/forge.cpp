@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "platform/det_math.h"
 #include "platform/json_util.h"
@@ -10,6 +11,9 @@
 #include "shift/trial.h"
 
 namespace qv {
+
+// Comparing with a view tests the length before any character.
+using namespace std::string_view_literals;
 
 namespace {
 
@@ -199,7 +203,69 @@ void Forge::setup(const Trial& model) {
   traits_ = jget(jget(jget(model.cfg, "shifts"), "duels"), "traits");
   boss_depth_ = guard_.boss_depth;
   chapter_ = jint(model.mission, "chapter");
+  hot_.nova_beat = trait("nova", "beat", 1.0);
+  hot_.ice_release = trait("ice", "release");
+  hot_.magnet_release = trait("magnet", "release");
+  hot_.magnet_tether = trait("magnet", "tether", 1.0);
+  hot_.cyclone_exposed = trait("cyclone", "exposed", 1.0);
+  hot_.ice_fracture = trait("ice", "fracture", 1.0);
+  hot_.giant_execute_at = trait("giant", "execute_at");
+  hot_.giant_crush = trait("giant", "crush", 1.0);
   config();
+}
+
+const Forge::Common& Forge::common() {
+  int seen = shared().generation();
+  if (seen != common_seen_) {
+    const json& c = jget(config(), "common");
+    common_.max_fx = jint(c, "max_fx", 48, 1, 4096);
+    common_.prime_cooldown = jnum(c, "prime_cooldown", 1.0);
+    common_.rage_cooldown = jnum(c, "rage_cooldown", 1.0);
+    common_.prime_radius = jnum(c, "prime_radius", 1.0);
+    common_.base_power = jnum(c, "base_power", 1.0);
+    common_.charge_scale = jnum(c, "charge_scale");
+    common_.evolved_power = jnum(c, "evolved_power", 1.0);
+    common_.evolved_boss = jnum(c, "evolved_boss");
+    common_seen_ = seen;
+  }
+  return common_;
+}
+
+const Forge::BossTune& Forge::boss_tune(int64_t kind) {
+  int seen = shared().generation();
+  if (seen != boss_seen_ || kind != boss_kind_) {
+    const json& all = jget(config(), "bosses");
+    const json& rec = jget(all, std::to_string(kind));
+    BossTune& b = boss_tune_;
+    b.move = jnum(all, "move");
+    b.span = jnum(all, "span");
+    b.last_push = jnum(all, "last_push");
+    b.accel = jnum(all, "accel");
+    b.approach = jnum(all, "approach");
+    b.break_bonus = jnum(all, "break_bonus", 1.0);
+    b.period = jnum(rec, "period", 10.0, 1e-6);
+    b.tempo = jnum(rec, "tempo", 1.0);
+    b.weak = jnum(rec, "weak", 1.0);
+    b.crack = jnum(rec, "crack", 1.0);
+    b.armor = jnum(rec, "armor", 1.0);
+    b.charge = jnum(rec, "charge");
+    b.windup = jnum(rec, "windup", 1.0);
+    b.dash = jnum(rec, "dash", 1.0);
+    b.rush = jnum(rec, "rush");
+    b.bite = jnum(rec, "bite");
+    b.gorge = jnum(rec, "gorge", 1.0);
+    b.swallow = jnum(rec, "swallow", 1.0);
+    b.snap_time = jnum(rec, "snap_time");
+    b.snap_windup = jnum(rec, "windup");
+    b.inhale = jnum(rec, "inhale", 1.0);
+    b.push = jnum(rec, "push");
+    b.breath = jnum(rec, "windup");
+    b.daze = jnum(rec, "daze");
+    b.rest = jnum(rec, "rest");
+    boss_seen_ = seen;
+    boss_kind_ = kind;
+  }
+  return boss_tune_;
 }
 
 double Forge::trait(const std::string& path, const std::string& name, double def) const {
@@ -220,7 +286,7 @@ void Forge::equip(const std::string& path) {
 // --- stamps, fields and area hits ---------------------------------------------
 
 void Forge::mark(const std::string& kind, Vec2f p, double radius, double life, const Points& line) {
-  size_t cap = size_t(jint(jget(config(), "common"), "max_fx", 48, 1, 4096));
+  size_t cap = size_t(common().max_fx);
   while (effects.size() >= cap) effects.erase(effects.begin());
   effects.push_back(Stamp{kind, p, radius, 0.0, life, line, false});
 }
@@ -267,22 +333,21 @@ void Forge::chain(Trial& model, Vec2f p, double r, double amount, int64_t track,
 void Forge::pulse(Trial& model, const Hammer& hammer, Walker& enemy) {
   if (enemy.big) contact(model, enemy);
   if (model.t < next_pulse) return;
-  const json& common = jget(config(), "common");
+  const Common& common = this->common();
   bool prime = model.quality >= 3;
   pulses += 1;
-  next_pulse = model.t + spec.cadence * (prime ? jnum(common, "prime_cooldown", 1.0) : 1.0) *
-                             (hammer.blast ? jnum(common, "rage_cooldown", 1.0) : 1.0);
+  next_pulse = model.t + spec.cadence * (prime ? common.prime_cooldown : 1.0) *
+                             (hammer.blast ? common.rage_cooldown : 1.0);
   int64_t track = hammer.flight_side;
-  double r = spec.radius * (prime ? jnum(common, "prime_radius", 1.0) : 1.0);
+  double r = spec.radius * (prime ? common.prime_radius : 1.0);
   double force = entry(model.kit.damage, hammer.tier) * model.power_scale *
                  (hammer.blast ? model.rage_multiplier() : 1.0);
-  double amount = spec.damage * force *
-                  (jnum(common, "base_power", 1.0) + jnum(common, "charge_scale") * std::sqrt(double(model.rounds())));
-  if (model.evolved) amount *= jnum(common, "evolved_power", 1.0);
+  double amount = spec.damage * force * (common.base_power + common.charge_scale * std::sqrt(double(model.rounds())));
+  if (model.evolved) amount *= common.evolved_power;
   Vec2f p = enemy.p;
   int64_t uid = enemy.uid;
 
-  if (key == "arc") {
+  if (key == "arc"sv) {
     chain(model, p, r, amount, track, uid);
     int64_t every = std::max<int64_t>(1, whole(trait("arc", "on_pulse", 1)));
     if (pulses % every == 0) {
@@ -299,9 +364,9 @@ void Forge::pulse(Trial& model, const Hammer& hammer, Walker& enemy) {
       mark("surge", p, r, 0.32, bolts);
     }
     if (model.evolved) field("echo", p, spec.echo_delay, r, amount * spec.echo, track, uid);
-  } else if (key == "magnet") {
+  } else if (key == "magnet"sv) {
     field("magnet", p, spec.hold, r, amount, track);
-  } else if (key == "giant") {
+  } else if (key == "giant"sv) {
     double limit = trait("giant", "limit"), push = trait("giant", "push");
     for (const WalkerPtr& w : near_in_lane(model, p, r, track)) {
       model.hurt(w, amount);
@@ -309,12 +374,12 @@ void Forge::pulse(Trial& model, const Hammer& hammer, Walker& enemy) {
     }
     mark("giant", p, r, 0.36);
     if (model.evolved) field("after", p, spec.after_delay, r * spec.quake_radius, amount * spec.after_power, track);
-  } else if (key == "cyclone") {
+  } else if (key == "cyclone"sv) {
     field("cyclone", point(0.5 * double(track), 0.09), spec.span, r, amount, track);
-  } else if (key == "ice") {
+  } else if (key == "ice"sv) {
     for (const WalkerPtr& w : near_in_lane(model, p, r, track)) w->frozen = spec.freeze;
     field("ice", p, spec.freeze, r, amount, track);
-  } else if (key == "nova") {
+  } else if (key == "nova"sv) {
     double depth = std::max(0.054, double(p.y) - enemy.v * spec.fuse);
     field("nova", point(double(p.x), depth), spec.fuse, r, amount, track);
   }
@@ -324,7 +389,7 @@ void Forge::pulse(Trial& model, const Hammer& hammer, Walker& enemy) {
 
 void Forge::update(Trial& model, double dt) {
   if (model.t < burn_until && model.t >= burn_tick && alive(model.boss)) {
-    burn_tick += trait("nova", "beat", 1.0);
+    burn_tick += hot_.nova_beat;
     WalkerPtr boss = model.boss;
     model.hurt(boss, burn_power);
     mark("ember", boss->p, 0.14, 0.29);
@@ -343,11 +408,11 @@ void Forge::update(Trial& model, double dt) {
       end_of(model, done);
       continue;
     }
-    if (fields[i].kind == "cyclone") {
+    if (fields[i].kind == "cyclone"sv) {
       Field f = fields[i];
       update_cyclone(model, f);
       fields[i] = f;
-    } else if (fields[i].kind == "magnet") {
+    } else if (fields[i].kind == "magnet"sv) {
       Field f = fields[i];
       update_magnet(model, f);
       fields[i] = f;
@@ -393,13 +458,13 @@ void Forge::update_magnet(Trial& model, Field& f) {
 }
 
 void Forge::end_of(Trial& model, const Field& f) {
-  if (f.kind == "magnet") {
+  if (f.kind == "magnet"sv) {
     if (model.evolved) ring(model, "collapse", f.p, f.r, f.power * spec.implosion, f.track);
-  } else if (f.kind == "echo") {
+  } else if (f.kind == "echo"sv) {
     chain(model, f.p, f.r, f.power, f.track, f.source);
-  } else if (f.kind == "after") {
+  } else if (f.kind == "after"sv) {
     ring(model, "giant", f.p, f.r, f.power, f.track);
-  } else if (f.kind == "ice") {
+  } else if (f.kind == "ice"sv) {
     int64_t shards = 0;
     for (const WalkerPtr& w : near_in_lane(model, f.p, f.r, f.track)) {
       model.hurt(w, f.power);
@@ -409,9 +474,9 @@ void Forge::end_of(Trial& model, const Field& f) {
       }
     }
     mark("shatter", f.p, f.r, 0.4);
-  } else if (f.kind == "shard") {
+  } else if (f.kind == "shard"sv) {
     ring(model, "shatter", f.p, f.r, f.power, f.track);
-  } else if (f.kind == "nova") {
+  } else if (f.kind == "nova"sv) {
     ring(model, "nova", f.p, f.r, f.power, f.track);
     if (model.evolved) {
       for (double dir : {-1.0, 1.0}) {
@@ -419,7 +484,7 @@ void Forge::end_of(Trial& model, const Field& f) {
         field("child", point(double(f.p.x), depth), 0.15, spec.split_radius, f.power * spec.split_damage, f.track);
       }
     }
-  } else if (f.kind == "child") {
+  } else if (f.kind == "child"sv) {
     ring(model, "nova", f.p, f.r, f.power, f.track);
   }
 }
@@ -450,21 +515,21 @@ double Forge::guard_hit(Trial& model, Walker& guard, double amount) {
 }
 
 double Forge::advance_guard(Trial& model, Walker& g, double d) {
-  if (g.action == "broken" || g.action == "spent") return 1.0;
-  if (g.action == "approach") {
+  if (g.action == "broken"sv || g.action == "spent"sv) return 1.0;
+  if (g.action == "approach"sv) {
     if (double(g.p.y) > guard_.priming_depth) return 1.0;
     g.action = "tell";
   }
-  if (g.action == "tell") {
+  if (g.action == "tell"sv) {
     g.phase += d / guard_.priming_time;
     g.s = 1.21 + 0.21 * dm::sin(dm::PI * g.phase) + 0.045 * dm::sin(31.0 * g.phase);
     if (g.phase < 1.0) return guard_.while_priming;
     g.action = "release";
     g.phase = 0.0;
-    if (g.skill == "rock") {
+    if (g.skill == "rock"sv) {
       g.seal += whole(std::ceil(guard_.rock_boost * g.temper));
       mark("plate", g.p, 0.14, 0.38);
-    } else if (g.skill == "roar") {
+    } else if (g.skill == "roar"sv) {
       mark("roar", g.p, 0.23, 0.56);
       int64_t lane = model.on_lane(g.p.x);
       for (const WalkerPtr& w : model.enemies) {
@@ -484,20 +549,20 @@ double Forge::advance_guard(Trial& model, Walker& g, double d) {
     return 1.0;
   }
   g.s = 1.21 + 0.22 * dm::sin(dm::PI * g.phase);
-  return g.skill == "ram" ? 1.0 + dm::sin(dm::PI * g.phase) * guard_.ram_speed * g.temper : 1.0;
+  return g.skill == "ram"sv ? 1.0 + dm::sin(dm::PI * g.phase) * guard_.ram_speed * g.temper : 1.0;
 }
 
 // --- the boss -------------------------------------------------------------------------
 
 void Forge::contact(Trial& model, Walker& boss) {
-  if (key == "ice") {
+  if (key == "ice"sv) {
     if (model.t < thaw_at) return;
     held_x = double(boss.p.x);
     held_until = model.t + trait("ice", "lock");
     thaw_at = model.t + trait("ice", "cooldown");
     mark("shatter", boss.p, 0.19, 0.37);
-  } else if (key == "nova") {
-    if (model.t >= burn_until) burn_tick = model.t + trait("nova", "beat", 1.0);
+  } else if (key == "nova"sv) {
+    if (model.t >= burn_until) burn_tick = model.t + hot_.nova_beat;
     burn_until = model.t + trait("nova", "ember");
     burn_power = entry(model.kit.damage, model.tier) * model.power_scale * double(model.hammers) *
                  trait("nova", "scorch");
@@ -508,12 +573,12 @@ double Forge::scale_damage(Trial& model, double amount) {
   double factor = boss_power;
   const WalkerPtr& boss = model.boss;
   if (active) {
-    if (key == "cyclone" && model.t < exposed_until) {
-      factor *= trait("cyclone", "exposed", 1.0);
-    } else if (key == "ice" && model.t < held_until) {
-      factor *= trait("ice", "fracture", 1.0);
-    } else if (key == "giant" && boss && boss->hp <= boss->max * trait("giant", "execute_at")) {
-      factor *= trait("giant", "crush", 1.0);
+    if (key == "cyclone"sv && model.t < exposed_until) {
+      factor *= hot_.cyclone_exposed;
+    } else if (key == "ice"sv && model.t < held_until) {
+      factor *= hot_.ice_fracture;
+    } else if (key == "giant"sv && boss && boss->hp <= boss->max * hot_.giant_execute_at) {
+      factor *= hot_.giant_crush;
       if (model.t >= last_smash) {
         last_smash = model.t + spec.cadence;
         mark("execute", boss->p, 0.25, 0.38);
@@ -521,16 +586,16 @@ double Forge::scale_damage(Trial& model, double amount) {
     }
   }
   double strength = 1.0;
-  if (active) strength = spec.boss + (model.evolved ? jnum(jget(config(), "common"), "evolved_boss") : 0.0);
-  if (boss && (boss_state == "shell" || boss_state == "devour")) {
-    const json& rec = jget(jget(config(), "bosses"), std::to_string(boss->kind));
-    boss_hits += counter ? whole(jnum(jget(config(), "bosses"), "break_bonus", 1.0)) : 1;
-    double needed = jnum(rec, boss_state == "shell" ? "crack" : "gorge", 1.0);
+  if (active) strength = spec.boss + (model.evolved ? common().evolved_boss : 0.0);
+  if (boss && (boss_state == "shell"sv || boss_state == "devour"sv)) {
+    const BossTune& rec = boss_tune(boss->kind);
+    boss_hits += counter ? whole(rec.break_bonus) : 1;
+    double needed = boss_state == "shell"sv ? rec.crack : rec.gorge;
     boss_meter = std::clamp(double(boss_hits) / needed, 0.0, 1.0);
     if (double(boss_hits) >= needed) {
       mark("crack", boss->p, 0.21, 0.33);
       model.signal_fx(EventKind::HIT, boss->p, 0.22);
-      boss_power = jnum(rec, "weak", 1.0);
+      boss_power = rec.weak;
       boss_state = "weak";
     }
   }
@@ -538,9 +603,8 @@ double Forge::scale_damage(Trial& model, double amount) {
 }
 
 void Forge::move_boss(Trial& model, Walker& boss, double dt) {
-  const json& all = jget(config(), "bosses");
-  const json& rec = jget(all, std::to_string(boss.kind));
-  double period = jnum(rec, "period", 10.0, 1e-6);
+  const BossTune& rec = boss_tune(boss.kind);
+  double period = rec.period;
   double t = model.t;
   double elapsed = t - model.boss_at();
   double phase = dm::pmod(elapsed, period);
@@ -559,12 +623,12 @@ void Forge::move_boss(Trial& model, Walker& boss, double dt) {
   boss_power = 1.0;
   model.boss_hint.clear();
 
-  double rate = jnum(all, "move") * jnum(rec, "tempo", 1.0);
-  double span = jnum(all, "span");
+  double rate = rec.move * rec.tempo;
+  double span = rec.span;
   double x = dm::sin(elapsed * rate) * span;
-  double goal = boss_depth_ - std::max(0.0, elapsed - jnum(all, "last_push")) * jnum(all, "accel");
-  double z = move_toward(double(boss.p.y), goal, dt * jnum(all, "approach"));
-  double weak = jnum(rec, "weak", 1.0);
+  double goal = boss_depth_ - std::max(0.0, elapsed - rec.last_push) * rec.accel;
+  double z = move_toward(double(boss.p.y), goal, dt * rec.approach);
+  double weak = rec.weak;
   auto window = [&](const char* state, double power, const char* hint) {
     boss_state = state;
     boss_power = power;
@@ -573,33 +637,33 @@ void Forge::move_boss(Trial& model, Walker& boss, double dt) {
 
   switch (boss.kind) {
     case 0:
-      if (double(boss_hits) < jnum(rec, "crack", 1.0))
-        window("shell", jnum(rec, "armor", 1.0), "同道连砸，打碎岩壳！");
+      if (double(boss_hits) < rec.crack)
+        window("shell", rec.armor, "同道连砸，打碎岩壳！");
       else
         window("weak", weak, "岩壳已破，趁机猛砸！");
       break;
     case 4: {
-      double charge = jnum(rec, "charge"), windup = jnum(rec, "windup", 1.0), dash = jnum(rec, "dash", 1.0);
+      double charge = rec.charge, windup = rec.windup, dash = rec.dash;
       if (phase >= charge && phase < charge + windup) {
         window("dash", 1.0, "乌贼蓄力，跟紧它！");
         boss_meter = (phase - charge) / windup;
       } else if (phase >= charge + windup && phase < charge + windup + dash) {
         double u = (phase - charge - windup) / dash;
-        z = std::max(0.175, goal - jnum(rec, "rush") * dm::sin(dm::PI * u));
+        z = std::max(0.175, goal - rec.rush * dm::sin(dm::PI * u));
         window("weak", weak, "乌贼冲刺！贴脸反击");
       }
       break;
     }
     case 5:
-      if (phase >= jnum(rec, "bite")) {
-        if (double(boss_hits) < jnum(rec, "gorge", 1.0))
-          window("devour", jnum(rec, "swallow", 1.0), "喂满飞锤，让它吃撑！");
+      if (phase >= rec.bite) {
+        if (double(boss_hits) < rec.gorge)
+          window("devour", rec.swallow, "喂满飞锤，让它吃撑！");
         else
           window("weak", weak, "吃撑了！现在打肚皮");
       }
       break;
     case 7: {
-      double snap = jnum(rec, "snap_time"), windup = jnum(rec, "windup");
+      double snap = rec.snap_time, windup = rec.snap_windup;
       double side = cycle % 2 == 0 ? 1.0 : -1.0;
       x = side * span * (1.0 - 2.0 * smoothstep(snap, snap + 0.32, phase));
       if (phase >= snap - windup && phase < snap) {
@@ -611,22 +675,22 @@ void Forge::move_boss(Trial& model, Walker& boss, double dt) {
       break;
     }
     case 2: {
-      double inhale = jnum(rec, "inhale", 1.0);
+      double inhale = rec.inhale;
       if (phase < inhale) {
         window("inhale", 1.0, "巨鲸吸气，盯住近处小怪！");
         boss_meter = phase / inhale;
         int64_t lane = model.on_lane(x);
-        double push = jnum(rec, "push");
+        double push = rec.push;
         for (const WalkerPtr& w : model.enemies)
           if (!w->dead && !w->big && double(w->p.y) > 0.27 && model.on_lane(w->p.x) == lane)
             w->p.y = float(double(w->p.y) - push * dt);
-      } else if (phase < inhale + jnum(rec, "windup")) {
+      } else if (phase < inhale + rec.breath) {
         window("weak", weak, "巨鲸换气，出手！");
       }
       break;
     }
     case 8: {
-      double daze = jnum(rec, "daze"), since = t - last_quake;
+      double daze = rec.daze, since = t - last_quake;
       double held = dm::sin((last_quake - model.boss_at()) * rate) * span;
       if (since < daze) {
         window("sleep", weak, "震晕了！快敲兔王");
@@ -637,15 +701,15 @@ void Forge::move_boss(Trial& model, Walker& boss, double dt) {
       break;
     }
     case 3:
-      if (phase > period - jnum(rec, "rest")) window("sleep", weak, "它打瞌睡了，快砸！");
+      if (phase > period - rec.rest) window("sleep", weak, "它打瞌睡了，快砸！");
       break;
     default:
       break;
   }
 
-  if (held_until > 0 && (key == "ice" || key == "magnet")) {
-    double w = 1.0 - smoothstep(held_until, held_until + trait(key, "release"), t);
-    if (key == "magnet") w *= trait("magnet", "tether", 1.0);
+  if (held_until > 0 && (key == "ice"sv || key == "magnet"sv)) {
+    double w = 1.0 - smoothstep(held_until, held_until + (key == "ice"sv ? hot_.ice_release : hot_.magnet_release), t);
+    if (key == "magnet"sv) w *= hot_.magnet_tether;
     x = x + (held_x - x) * w;
   }
   boss.p = point(x, z);

@@ -158,7 +158,36 @@ class Forge {
   void update_magnet(Trial& model, Field& f);
   double trait(const std::string& path, const std::string& name, double def = 0.0) const;
 
+  // Numbers of config/forge.json the step reads, taken from the table in use once
+  // and read again only when another table is put in use (or the boss's kind
+  // changes). Each keeps the default of the place that reads it.
+  struct Common {
+    int64_t max_fx = 48;
+    double prime_cooldown = 1, rage_cooldown = 1, prime_radius = 1, base_power = 1, charge_scale = 0;
+    double evolved_power = 1, evolved_boss = 0;
+  };
+  struct BossTune {
+    double move = 0, span = 0, last_push = 0, accel = 0, approach = 0, break_bonus = 1;
+    double period = 10, tempo = 1, weak = 1, crack = 1, armor = 1, charge = 0, windup = 1, dash = 1, rush = 0;
+    double bite = 0, gorge = 1, swallow = 1, snap_time = 0, snap_windup = 0, inhale = 1, push = 0, breath = 0;
+    double daze = 0, rest = 0;
+  };
+  const Common& common();
+  const BossTune& boss_tune(int64_t kind);
+  // The stage's traits read on every boss hit and move, taken at set-up (the only
+  // place `traits_` changes), each with the default of the place that reads it.
+  struct HotTraits {
+    double nova_beat = 1, ice_release = 0, magnet_release = 0, magnet_tether = 1;
+    double cyclone_exposed = 1, ice_fracture = 1, giant_execute_at = 0, giant_crush = 1;
+  };
+  HotTraits hot_;
+
   Guards guard_;
+  Common common_;
+  int common_seen_ = -1;
+  BossTune boss_tune_;
+  int boss_seen_ = -1;
+  int64_t boss_kind_ = 0;
   mutable std::vector<std::vector<WalkerPtr>> spare_;  // buffers lent to area searches
   json traits_;
   double boss_depth_ = 0.8;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -109,9 +110,9 @@ class Overtime {
   void impact(Trial& model, Hammer& hammer, Walker& walker);
   void injury(Trial& model);
   void child_caught() { --active_children; }
-  bool giant() const { return active && kind == "giant"; }
+  bool giant() const { return active && kind == std::string_view("giant"); }
   Giant giant_night() const;
-  bool floating() const { return active && kind == "float"; }
+  bool floating() const { return active && kind == std::string_view("float"); }
   double float_speed(double t) const;
   double float_arc() const;
   double blackout(double t) const;

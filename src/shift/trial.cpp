@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "platform/assert.h"
 #include "platform/det_math.h"
@@ -11,6 +12,9 @@
 #include "shift/rules.h"
 
 namespace qv {
+
+// Comparing with a view tests the length before any character.
+using namespace std::string_view_literals;
 
 namespace {
 
@@ -237,8 +241,8 @@ void Trial::setup(const json& config, int64_t mode, int64_t challenge, const std
     if (!day_part.empty() && jstr(row, "key") == day_part) {
       part = day_part;
       upgrade = row;
-      homing = part == "dynamo";
-      if (part == "garden") {
+      homing = part == "dynamo"sv;
+      if (part == "garden"sv) {
         frost_duration_ = jnum(row, "duration");
         frost_slow_ = jnum(row, "slow");
       }
@@ -339,8 +343,8 @@ void Trial::tick(double dt) {
   if (cleared && t >= boss_stop_ && enemies.empty()) quiet += dt;
   if (t >= span_ || quiet >= clear_delay_) {
     result = cleared && hp > 0 ? "win" : (hp > 0 ? "timeout" : "breach");
-    if (result == "win" && goal_ >= 0 && !saved) result = "lost";
-    if (result == "win") points += 125 * hp;
+    if (result == "win"sv && goal_ >= 0 && !saved) result = "lost";
+    if (result == "win"sv) points += 125 * hp;
   }
   check_step(*this);
 }
@@ -470,12 +474,12 @@ void Trial::props_pass(double dt) {
     }
     p->p.y = float(double(p->p.y) - dt / gate_time_);
     if (double(p->p.y) > line_) continue;
-    if (p->type == "gate") {
+    if (p->type == "gate"sv) {
       if (on_lane(p->p.x) == side())
         split_hammer(p->p, p->n);
       else
         signal_fx(EventKind::MISS, p->p, EventText("错过分裂门"));
-    } else if (p->type == "rescue") {
+    } else if (p->type == "rescue"sv) {
       signal_fx(
           EventKind::MISS, p->p,
           std::string(attempt < int64_t(rescue_steps_.size()) ? "金舱会再出现，换道砸锁" : "救援失败，结算时可重试"));
@@ -495,22 +499,25 @@ void Trial::split_hammer(Vec2f at, int64_t amount) {
 }
 
 void Trial::enemy_pass(double dt) {
+  // Only this pass removes walkers, so the record stays alive while it is looked at
+  // (new ones may be appended meanwhile).
   for (size_t i = enemies.size(); i-- > 0;) {
-    WalkerPtr w = enemies[i];
-    w->flash = std::max(0.0, w->flash - dt);
-    if (w->dead) {
-      if (w->elite) forge.drop_guard(w->uid);
+    Walker& w = *enemies[i];
+    w.flash = std::max(0.0, w.flash - dt);
+    if (w.dead) {
+      if (w.elite) forge.drop_guard(w.uid);
       enemies.erase(enemies.begin() + ptrdiff_t(i));
       continue;
     }
-    if (w->big) {
-      forge.move_boss(*this, *w, dt);
+    if (w.big) {
+      forge.move_boss(*this, w, dt);
       continue;
     }
-    walk(*w, dt);
-    if (double(w->p.y) < line_) {
-      if (w->elite) forge.drop_guard(w->uid);
-      breach(w);
+    walk(w, dt);
+    if (double(w.p.y) < line_) {
+      WalkerPtr keep = enemies[i];
+      if (w.elite) forge.drop_guard(w.uid);
+      breach(keep);
       if (!result.empty()) return;
     }
   }
@@ -544,11 +551,11 @@ void Trial::walk(Walker& w, double dt) {
 int64_t Trial::rounds() const { return boost > 0 ? std::max(kit.angry, hammers + kit.extra_burst) : hammers; }
 
 WalkerPtr Trial::target(int64_t track, const Booked& booked, std::span<const int64_t> omit) const {
-  WalkerPtr best;
+  const WalkerPtr* best = nullptr;
   double best_cost = 0.0;
   for (const WalkerPtr& e : enemies) {
     if (e->dead || on_lane(e->p.x) != track) continue;
-    if (std::find(omit.begin(), omit.end(), e->uid) != omit.end()) continue;
+    if (!omit.empty() && std::find(omit.begin(), omit.end(), e->uid) != omit.end()) continue;
     double depth = double(e->p.y);
     if (depth > (e->big ? boss_lock_ : mob_lock_)) continue;
     double cost = e->big ? kit.near_first + 0.04 : depth;
@@ -561,26 +568,26 @@ WalkerPtr Trial::target(int64_t track, const Booked& booked, std::span<const int
     else if (!e->big)
       cost += 0.027 * due;
     if (!best || cost < best_cost) {
-      best = e;
+      best = &e;
       best_cost = cost;
     }
   }
-  return best;
+  return best ? *best : nullptr;
 }
 
 WalkerPtr Trial::nearest(Vec2f at, int64_t track, std::span<const int64_t> omit, double limit) const {
-  WalkerPtr best;
+  const WalkerPtr* best = nullptr;
   double best_d = limit * limit;
   for (const WalkerPtr& e : enemies) {
     if (e->dead || on_lane(e->p.x) != track || double(e->p.y) > 1.04) continue;
-    if (std::find(omit.begin(), omit.end(), e->uid) != omit.end()) continue;
+    if (!omit.empty() && std::find(omit.begin(), omit.end(), e->uid) != omit.end()) continue;
     double d = double(field_dist_sq(e->p, at));
     if (d < best_d) {
-      best = e;
+      best = &e;
       best_d = d;
     }
   }
-  return best;
+  return best ? *best : nullptr;
 }
 
 PropPtr Trial::active_prop() const {
@@ -670,7 +677,7 @@ void Trial::fire() {
     h->lead = j == 0;
     h->spin = 1.12 * off;
     h->blast = angry;
-    h->jumps = kit.ricochets + cargo_jumps_ + (part == "beacon" ? kit.extra_jumps : 0) + (angry ? kit.rage_extra : 0);
+    h->jumps = kit.ricochets + cargo_jumps_ + (part == "beacon"sv ? kit.extra_jumps : 0) + (angry ? kit.rage_extra : 0);
     h->home_hits = 1 + extra_return;
     if (extra && extra->scale != 1.0) {
       h->has_scale17 = true;
@@ -691,8 +698,8 @@ bool Trial::lock_lost(const Hammer& h) const {
 
 void Trial::update_shots(double dt) {
   for (size_t i = shots.size(); i-- > 0;) {
-    HammerPtr keep = shots[i];  // night-mod children may be appended meanwhile
-    Hammer& h = *keep;
+    // Night-mod children may be appended meanwhile; only this pass removes hammers.
+    Hammer& h = *shots[i];
     if (h.delay > 0) {
       h.delay -= dt;
       continue;
@@ -875,7 +882,7 @@ void Trial::mine(const PropPtr& prop, double amount) {
   if (!prop || prop->dead) return;
   Prop& p = *prop;
   p.flash = 0.083;
-  if (p.type == "gate") {
+  if (p.type == "gate"sv) {
     panel_hits += 1;
     p.hit += 1;
     if (p.hit >= p.max) {
@@ -892,7 +899,7 @@ void Trial::mine(const PropPtr& prop, double amount) {
   if (p.hp > 0.001) return;
   p.dead = true;
   signal_fx(EventKind::BREAK, p.p, p.type);
-  if (p.type == "rescue") {
+  if (p.type == "rescue"sv) {
     saved = true;
     charge(rage_max_);
     signal_fx(EventKind::FREED, p.p, person_);
@@ -969,18 +976,18 @@ void Trial::install(int64_t index) {
   if (index < 0 || size_t(index) >= perks_.size()) return;
   const Perk& row = perks_[size_t(index)];
   perk = row.key;
-  if (row.key == "arc") {
+  if (row.key == "arc"sv) {
     chain_power = row.value;
-  } else if (row.key == "return") {
+  } else if (row.key == "return"sv) {
     extra_return = whole(row.value);
-  } else if (row.key == "heal") {
+  } else if (row.key == "heal"sv) {
     hp = std::min(whole(rank.hp), hp + whole(row.value));
     charge(rage_max_);
-  } else if (row.key == "haste") {
+  } else if (row.key == "haste"sv) {
     rate = row.value;
-  } else if (row.key == "heavy") {
+  } else if (row.key == "heavy"sv) {
     power_scale = row.value;
-  } else if (row.key == "more") {
+  } else if (row.key == "more"sv) {
     split_hammer(point(lane, 0.02), whole(row.value));
   }
   signal_fx(EventKind::MOD, point(lane, 0.05), row.title);
@@ -1020,7 +1027,7 @@ bool Trial::apply_cargo(const json& flags) {
     homing = true;
   }
   if (cargo_counts[FROST]) {
-    if (part == "garden") {
+    if (part == "garden"sv) {
       frost_duration_ += c.duplicate_extension;
     } else {
       frost_duration_ = c.frost_duration;
