@@ -1,17 +1,23 @@
 // Start-up and footprint of the whole program, each measured in a process of its own:
 //   bench_start first-frame   time from entering main to the first presented title frame
-//   bench_start night [EVERY [MAX]]  peak resident memory after a whole night on the last station,
-//                             every EVERY-th frame rendered (1), at most MAX frames
+//   bench_start night [EVERY [MAX [silent]]]  peak resident memory of a played night: the title,
+//                             the map, the bench, then the last station's night launched from
+//                             it with music, banter and impacts on a real OpenAL device (its
+//                             null output, which decodes and mixes in real time), then the
+//                             results; every EVERY-th frame of the night rendered (1), at most
+//                             MAX night frames; "silent" plays the same without a device
 //   bench_start idle SECONDS  CPU used by the title screen's frame loop, in cores
 // Each prints one JSON object. The root runs with its playback switch on (no save
 // file, no intro film) on the window the game itself would open.
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -19,8 +25,9 @@
 #include "platform/app.h"
 #include "platform/files.h"
 #include "platform/json_util.h"
-#include "shift/flight_plan.h"
+#include "platform/audio.h"
 #include "shift/trial.h"
+#include "story/chatter.h"
 
 namespace {
 
@@ -40,6 +47,25 @@ double peak_rss_mib() {
   getrusage(RUSAGE_SELF, &u);
   return double(u.ru_maxrss) / 1024.0;  // kilobytes on Linux
 }
+
+// Resident memory now, from the kernel's count of the process's pages.
+double rss_mib() {
+  long pages = 0, resident = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1 << 20);
+}
+
+// The kernel's high-water mark of resident memory (VmHWM), which reset_peak() starts over.
+double hwm_mib() {
+  std::ifstream in("/proc/self/status");
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
+  return 0;
+}
+bool reset_peak() { return bool(std::ofstream("/proc/self/clear_refs") << "5"); }
 
 struct Game {
   qv::App app;
@@ -80,37 +106,79 @@ int first_frame() {
   return 0;
 }
 
-int night(int render_every, int max_frames) {
+int night(int render_every, int max_frames, bool silent) {
+  // Made before the window's own (silent, as the display is headless): the first device
+  // alive is the one every player attaches to.
+  setenv("ALSOFT_DRIVERS", "null", 0);
+  qv::AudioDevice sound(silent);
+  if (!silent && !sound.enabled())
+    return std::fprintf(stderr, "bench_start: no audio device: %s\n", sound.error().c_str()), 1;
   Game g;
   if (!g.open(false)) return std::fprintf(stderr, "bench_start: %s\n", g.error.c_str()), 1;
   qv::Quorvane& root = *g.root;
-  root.difficulty = 1;
-  const int64_t last = int64_t(qv::jget(root.route, "levels").size());
-  root.stage = qv::Plan::plan(*root.settings, root.route, last, root.difficulty, {}, 0);
-  root.race = std::make_shared<qv::Trial>();
-  root.race->setup(root.stage, 0, root.difficulty);
-  root.state = qv::Screen::LIVE;
+  root.chatter = 2;  // banter on its busiest setting
+  const double dt = 1.0 / 60.0;
+  g.hooks.frame = [&](double span) {
+    root.frame_tick(span);
+    sound.update(span);
+  };
+  std::string phases;  // resident memory now and at its peak after each part of the evening
+  auto mark = [&](const char* name) {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "%s\"%s\": [%.1f, %.1f]", phases.empty() ? "" : ", ", name, rss_mib(), hwm_mib());
+    phases += buf;
+    // BENCH_SMAPS=PREFIX keeps the kernel's per-mapping account of each part, for a breakdown.
+    if (const char* prefix = std::getenv("BENCH_SMAPS")) {
+      std::ifstream in("/proc/self/smaps");
+      std::ofstream(std::string(prefix) + "." + name) << in.rdbuf();
+    }
+  };
+  auto show = [&](int frames) {
+    for (int i = 0; i < frames; ++i) g.app.step(root, g.hooks, dt);
+  };
+  mark("started");
+  show(60);  // the title
+  mark("title");
+  root.home();
+  show(60);  // the map with its globe
+  mark("map");
+  root.select_level(int(qv::jget(root.route, "levels").size()));
+  root.workbench();
+  show(120);  // two seconds of the bench (a player spends far longer)
+  mark("bench");
+  // From the launch on, the night's own peak: what the earlier screens still hold counts,
+  // their own passing peaks do not (the evening's peak is printed beside it).
+  const double before_night_mib = std::max(hwm_mib(), peak_rss_mib());
+  const bool night_peak = reset_peak();
+  root.start(0);  // LAUNCH: no market, the night starts with its radio
   int frames = 0;
   auto begin = Clock::now();
-  while (root.race->result.empty() && root.race->t < 600) {
+  while (root.race && root.race->result.empty() && frames < max_frames) {
     root.race->hp = std::max<int64_t>(root.race->hp, 3);
     if (root.state == qv::Screen::DRAFT) {
-      qv::Plan::roll_cards(*root.race, 1);
-      if (!root.race->draft.empty()) root.race->install(root.race->draft[0]);
-      if (root.race->perk.empty()) break;
-      root.state = qv::Screen::LIVE;
+      if (!root.race->draft.empty()) root.take_module(0);
+      else root.state = qv::Screen::LIVE;
     }
-    if (root.state != qv::Screen::LIVE) break;
+    if (root.state != qv::Screen::LIVE && root.state != qv::Screen::READY && root.state != qv::Screen::DRAFT) break;
     if (frames % render_every == 0) {
-      g.app.step(root, g.hooks, 1.0 / 60.0);
+      g.app.step(root, g.hooks, dt);
     } else {
-      root.frame_tick(1.0 / 60.0);
-      root.process_tree(1.0 / 60.0);
+      g.hooks.frame(dt);
+      root.process_tree(dt);
     }
-    if (++frames >= max_frames) break;
+    ++frames;
   }
-  std::printf("{\"frames\": %d, \"night_s\": %.1f, \"wall_s\": %.2f, \"peak_rss_mib\": %.1f}\n", frames,
-              root.race->t, seconds_since(begin), peak_rss_mib());
+  double night_s = root.race ? root.race->t : 0.0, wall = seconds_since(begin);
+  mark("night");
+  show(60);  // the results with their music
+  mark("results");
+  const double night_peak_mib = night_peak ? hwm_mib() : peak_rss_mib();
+  std::printf("{\"frames\": %d, \"night_s\": %.1f, \"wall_s\": %.2f, \"sound\": %s, \"lines_said\": %zu, "
+              "\"textures_mib\": %.1f, \"rss_now_and_peak_mib\": {%s}, \"evening_peak_rss_mib\": %.1f, "
+              "\"peak_rss_mib\": %.1f}\n",
+              frames, night_s, wall, silent ? "false" : "true", root.speech->history.size(),
+              double(g.app.renderer().texture_bytes_held()) / (1 << 20), phases.c_str(),
+              std::max({before_night_mib, night_peak_mib, peak_rss_mib()}), night_peak_mib);
   return 0;
 }
 
@@ -139,8 +207,9 @@ int main(int argc, char** argv) {
   std::string mode = argc > 1 ? argv[1] : "";
   if (mode == "first-frame") return first_frame();
   if (mode == "night")
-    return night(argc > 2 ? std::max(1, std::atoi(argv[2])) : 1, argc > 3 ? std::max(1, std::atoi(argv[3])) : 1 << 30);
+    return night(argc > 2 ? std::max(1, std::atoi(argv[2])) : 1, argc > 3 ? std::max(1, std::atoi(argv[3])) : 1 << 30,
+                 argc > 4 && std::string(argv[4]) == "silent");
   if (mode == "idle") return idle(argc > 2 ? std::max(0.5, std::atof(argv[2])) : 5.0);
-  std::fprintf(stderr, "usage: bench_start first-frame | night | idle [SECONDS]\n");
+  std::fprintf(stderr, "usage: bench_start first-frame | night [EVERY [MAX [silent]]] | idle [SECONDS]\n");
   return 2;
 }

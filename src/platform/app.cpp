@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <chrono>
 #include <thread>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "platform/frame_pacer.h"
 #include "platform/input_map.h"
@@ -13,6 +16,13 @@
 namespace qv {
 
 bool App::open(const Window::Options& options) {
+#if defined(__GLIBC__)
+  // Pictures and the driver's copies of them are megabytes each: such blocks are mapped
+  // on their own, so one that is freed goes back to the system at once. By default the
+  // C library raises that threshold after the first free of a large block, and freed
+  // pictures then stay in the heap as resident memory.
+  mallopt(M_MMAP_THRESHOLD, 512 * 1024);
+#endif
   if (!window_.open(options)) {
     error_ = window_.error();
     return false;

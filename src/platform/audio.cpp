@@ -10,6 +10,7 @@
 #include <AL/al.h>
 #define AL_ALEXT_PROTOTYPES
 #include <AL/alext.h>
+#include <AL/efx.h>
 #include <SDL.h>
 #include <vorbis/vorbisfile.h>
 
@@ -224,14 +225,25 @@ AudioDevice::AudioDevice() {
   if (!instance_) instance_ = this;
 }
 
+namespace {
+// The game never has more players than this sounding at once (16 cue players, the
+// soundtrack's eight impact and two music players, the voice); the library would
+// otherwise prepare mixing state for 256 voices with effect sends (about 9 MB) that
+// nothing uses. A player that finds no source left plays silently on its clock.
+constexpr ALCint MONO_SOURCES = 40, STEREO_SOURCES = 8;
+}  // namespace
+
 AudioDevice::AudioDevice(bool headless) : AudioDevice() {
-  if (!headless) open(alcOpenDevice(nullptr), nullptr);
+  const ALCint attributes[] = {ALC_MONO_SOURCES, MONO_SOURCES, ALC_STEREO_SOURCES, STEREO_SOURCES,
+                               ALC_MAX_AUXILIARY_SENDS, 0, 0};
+  if (!headless) open(alcOpenDevice(nullptr), attributes);
 }
 
 std::unique_ptr<AudioDevice> AudioDevice::loopback(int rate) {
   std::unique_ptr<AudioDevice> d(new AudioDevice);
   const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_MONO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT,
-                               ALC_FREQUENCY, rate, 0};
+                               ALC_FREQUENCY, rate, ALC_MONO_SOURCES, MONO_SOURCES, ALC_STEREO_SOURCES,
+                               STEREO_SOURCES, ALC_MAX_AUXILIARY_SENDS, 0, 0};
   d->open(alcLoopbackOpenDeviceSOFT(nullptr), attributes);
   return d;
 }

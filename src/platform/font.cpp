@@ -6,9 +6,13 @@
 #include FT_GLYPH_H
 #include FT_STROKER_H
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -71,9 +75,24 @@ int quantise_px(float p) {
   return std::min(MAX_PX, int(std::lround(p / step)) * step);
 }
 
+// The font file is read where FreeType asks, not mapped: a CJK collection is tens of
+// megabytes of which a game touches a few glyphs, and a mapping would count every page
+// the kernel reads around them as resident memory.
+unsigned long read_font(FT_Stream stream, unsigned long offset, unsigned char* buffer, unsigned long count) {
+  if (count == 0) return offset <= stream->size ? 0 : 1;  // a seek: 0 when it lands in the file
+  ssize_t n = pread(int(stream->descriptor.value), buffer, count, off_t(offset));
+  return n > 0 ? (unsigned long)n : 0;
+}
+
+void close_font(FT_Stream stream) {
+  if (stream->descriptor.value >= 0) ::close(int(stream->descriptor.value));
+  stream->descriptor.value = -1;
+}
+
 }  // namespace
 
 struct Font::Impl {
+  std::unique_ptr<FT_StreamRec> stream;  // outlives the face, which reads through it
   FT_Face face = nullptr;
   uint32_t serial = 0;
   float units = 1000;  // units per em
@@ -99,14 +118,34 @@ Font::~Font() {
 FontRef Font::load(const std::string& path, int face) {
   FT_Library lib = library();
   if (!lib || face < 0) return nullptr;
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  off_t size = lseek(fd, 0, SEEK_END);
+  if (size <= 0) {
+    ::close(fd);
+    return nullptr;
+  }
+  auto stream = std::make_unique<FT_StreamRec>();
+  std::memset(stream.get(), 0, sizeof(FT_StreamRec));
+  stream->size = (unsigned long)size;
+  stream->descriptor.value = fd;
+  stream->read = read_font;
+  stream->close = close_font;
+  FT_Open_Args args{};
+  args.flags = FT_OPEN_STREAM;
+  args.stream = stream.get();
   FT_Face f = nullptr;
-  if (FT_New_Face(lib, path.c_str(), face, &f) != 0) return nullptr;
+  if (FT_Open_Face(lib, &args, face, &f) != 0) {
+    close_font(stream.get());  // a face that failed to open leaves the stream to us
+    return nullptr;
+  }
   if (!FT_IS_SCALABLE(f) || f->units_per_EM == 0) {
-    FT_Done_Face(f);
+    FT_Done_Face(f);  // closes the stream
     return nullptr;
   }
   static uint32_t next_serial = 1;
   FontRef font(new Font());
+  font->impl_->stream = std::move(stream);
   font->impl_->face = f;
   font->impl_->serial = next_serial++;
   font->impl_->units = float(f->units_per_EM);
@@ -152,12 +191,10 @@ struct Atlas {
   FT_Stroker stroker = nullptr;
 
   Page& add_page() {
-    Image img(PAGE, PAGE);
-    for (size_t i = 0; i < img.rgba.size(); i += 4) std::memset(&img.rgba[i], 255, 3);  // transparent white
-    for (int y = 0; y < WHITE; ++y)
-      for (int x = 0; x < WHITE; ++x) img.at(x, y)[3] = 255;
     Page& p = pages.emplace_back();
-    p.tex = Texture::from_image(std::move(img), false);
+    p.tex = Texture::coverage(PAGE, PAGE);  // white glyphs: only their opacity is stored
+    uint8_t* a = p.tex->edit_coverage();
+    for (int y = 0; y < WHITE; ++y) std::memset(a + size_t(y) * PAGE, 255, WHITE);
     p.shelves.push_back({0, WHITE, WHITE + 1});
     p.bottom = WHITE + 1;
     return p;
@@ -213,12 +250,9 @@ struct Atlas {
           g.top = bg->top;
           if (g.w > 0 && g.h > 0 && bm.pixel_mode == FT_PIXEL_MODE_GRAY) {
             place(g.w + 2, g.h + 2, g);
-            Texture& page = *pages[g.page].tex;
-            Image& img = page.edit_image();
-            for (int y = 0; y < g.h; ++y) {
-              const unsigned char* row = bm.buffer + y * bm.pitch;
-              for (int x = 0; x < g.w; ++x) img.at(g.x + x, g.y + y)[3] = row[x];
-            }
+            uint8_t* a = pages[g.page].tex->edit_coverage();
+            for (int y = 0; y < g.h; ++y)
+              std::memcpy(a + size_t(g.y + y) * PAGE + g.x, bm.buffer + y * bm.pitch, size_t(g.w));
           } else {
             g.w = g.h = 0;
           }

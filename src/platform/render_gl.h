@@ -7,8 +7,11 @@
 
 namespace qv {
 
+class Texture;
 // Called when a texture that was uploaded goes away.
-void gl_release_texture(uint32_t id, uint32_t epoch);
+void gl_release_texture(const Texture* texture, uint32_t id, uint32_t epoch);
+// Called when a picture drawn by its producer goes away.
+void gl_forget_texture(const Texture* texture);
 // The names released so far that belong to `epoch`; names of other (gone) contexts are dropped.
 std::vector<uint32_t> gl_take_released(uint32_t epoch);
 

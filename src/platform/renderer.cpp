@@ -33,7 +33,18 @@ uint32_t next_epoch = 1;
 
 }  // namespace
 
-void gl_release_texture(uint32_t id, uint32_t epoch) { released().push_back({id, epoch}); }
+// Textures holding GL storage, so the renderer can let the least recently drawn go.
+static std::vector<Texture*>& resident() {
+  static auto* list = new std::vector<Texture*>;
+  return *list;
+}
+
+void gl_release_texture(const Texture* texture, uint32_t id, uint32_t epoch) {
+  released().push_back({id, epoch});
+  std::erase(resident(), texture);
+}
+
+void gl_forget_texture(const Texture* texture) { std::erase(resident(), texture); }
 
 std::vector<uint32_t> gl_take_released(uint32_t epoch) {
   std::vector<uint32_t> ids;
@@ -729,30 +740,138 @@ struct Renderer::Impl {
   }
 
   int64_t texture_bytes = 0;  // uploaded by the current frame
+  uint64_t frame = 0;         // frames submitted, for the textures' last use
+
+  static int levels_for(int w, int h) {
+    int n = 1;
+    while ((std::max(w, h) >> n) > 0) ++n;
+    return n;
+  }
 
   void upload(Texture& t) {
     if (t.is_produced()) return;  // its producer fills gl_id on the GPU
     if (t.gl_id && t.gl_epoch == epoch && !t.dirty) return;
-    if (!t.gl_id || t.gl_epoch != epoch) {
+    const bool coverage = t.is_coverage();
+    const uint8_t* pixels = nullptr;
+    int w = 0, h = 0;
+    if (coverage) {
+      pixels = t.coverage_pixels().data();
+      w = t.width();
+      h = t.height();
+    } else {
+      const Image& img = t.image();
+      if (img.empty()) return;  // a picture that would not decode: nothing to send
+      pixels = img.rgba.data();
+      w = img.width;
+      h = img.height;
+    }
+    const int levels = t.mipmaps() ? levels_for(w, h) : 1;
+    const int64_t bytes = int64_t(w) * h * (coverage ? 1 : 4);
+    if (!t.gl_id || t.gl_epoch != epoch || t.gl_w != w || t.gl_h != h || t.gl_levels != levels) {
+      if (t.gl_id && t.gl_epoch == epoch) glDeleteTextures(1, &t.gl_id);
+      else if (!t.gl_id) resident().push_back(&t);
       GLuint id = 0;
       glGenTextures(1, &id);
       t.gl_id = id;
       t.gl_epoch = epoch;
+      glBindTexture(GL_TEXTURE_2D, id);
+      // Storage of exactly the levels drawn: a texture given its level 0 alone is
+      // otherwise stored by the driver with room for a whole mip chain it may never use.
+      glTexStorage2D(GL_TEXTURE_2D, levels, coverage ? GL_R8 : GL_RGBA8, w, h);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, levels > 1 ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+      if (coverage) {  // sampled as white with the channel's opacity, like an RGBA picture
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+      }
+      t.gl_w = w;
+      t.gl_h = h;
+      t.gl_levels = levels;
+      t.gl_bytes = levels > 1 ? bytes * 4 / 3 : bytes;
+    } else {
+      glBindTexture(GL_TEXTURE_2D, t.gl_id);
     }
-    const Image& img = t.image();
-    if (img.empty()) return;  // a picture that would not decode: nothing to send
-    glBindTexture(GL_TEXTURE_2D, t.gl_id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
-    texture_bytes += int64_t(img.rgba.size());
-    if (t.mipmaps()) glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, t.mipmaps() ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, coverage ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    texture_bytes += bytes;
+    if (levels > 1) glGenerateMipmap(GL_TEXTURE_2D);
     t.dirty = false;
     t.drop_pixels();  // a picture from a file is decoded again if it is ever read back
   }
+
+  // Before a frame's uploads: while the pictures held in GL and those this frame adds
+  // would pass the budget, the GL copies of pictures this frame does not draw are let
+  // go, least recently drawn first (they are uploaded again, decoded if need be, when
+  // drawn again). A screen's pictures thus replace those of the screen before it
+  // instead of piling up; a screen that alone needs more keeps all it draws.
+  //
+  // Pictures drawn by a producer (the 3D sub-view) that have not been drawn for
+  // a second's frames let their producer's storage go: the globe's targets and
+  // pictures are tens of megabytes that only the map shows.
+  static constexpr uint64_t PRODUCED_IDLE = 60;
+  static constexpr uint64_t PICTURE_IDLE = 600;  // ten seconds at 60 frames a second
+  void make_room() {
+    int64_t adding = 0, held = 0;
+    for (const Batch& b : batches) {
+      Texture* t = b.tex;
+      if (!t || t->gl_frame == frame) continue;  // counted already
+      t->gl_frame = frame;
+      if (t->is_produced()) {
+        if (t->gl_levels == 0) resident().push_back(t);  // followed until it goes idle
+        t->gl_levels = 1;
+        t->gl_epoch = epoch;
+      } else if (!t->gl_id || t->gl_epoch != epoch) {
+        adding += int64_t(t->width()) * t->height() * (t->is_coverage() ? 1 : 4) * (t->mipmaps() ? 4 : 3) / 3;
+      }
+    }
+    for (size_t k = 0; k < resident().size();) {
+      Texture* t = resident()[k];
+      if (t->is_produced() && t->gl_epoch == epoch && t->gl_frame + PRODUCED_IDLE < frame) {
+        t->gl_levels = 0;
+        resident().erase(resident().begin() + std::ptrdiff_t(k));
+        t->release_produced();
+      } else {
+        ++k;
+      }
+    }
+    // Pictures no screen has drawn for a long while go whatever the budget.
+    for (size_t k = 0; k < resident().size();) {
+      Texture* t = resident()[k];
+      if (!t->is_produced() && t->gl_epoch == epoch && t->gl_frame + PICTURE_IDLE < frame && t->can_reupload() &&
+          !t->is_upload_only()) {
+        glDeleteTextures(1, &t->gl_id);
+        t->gl_id = 0;
+        t->gl_bytes = 0;
+        t->dirty = true;
+        resident().erase(resident().begin() + std::ptrdiff_t(k));
+      } else {
+        ++k;
+      }
+    }
+    if (adding == 0) return;
+    std::vector<Texture*> idle;
+    for (Texture* t : resident())
+      if (t->gl_epoch == epoch && !t->is_produced()) {
+        held += t->gl_bytes;
+        if (t->gl_frame != frame && t->can_reupload() && !t->is_upload_only()) idle.push_back(t);
+      }
+    if (held + adding <= texture_budget) return;
+    std::sort(idle.begin(), idle.end(), [](const Texture* a, const Texture* b) { return a->gl_frame < b->gl_frame; });
+    for (Texture* t : idle) {
+      if (held + adding <= texture_budget) break;
+        glDeleteTextures(1, &t->gl_id);
+      held -= t->gl_bytes;
+      t->gl_id = 0;
+      t->gl_bytes = 0;
+      t->dirty = true;
+      std::erase(resident(), t);
+    }
+  }
+  int64_t texture_budget = Renderer::TEXTURE_BUDGET;
 
   std::vector<Texture*> to_decode;
 
@@ -782,6 +901,8 @@ struct Renderer::Impl {
 
   // Textures are brought up to date and bound on unit 0.
   void submit(int w, int h, RenderStats& stats) {
+    ++frame;
+    make_room();
     decode_pending();
     glActiveTexture(GL_TEXTURE0);
     texture_bytes = 0;
@@ -939,6 +1060,15 @@ void Renderer::render(Node& root, int w, int h, Color clear) {
   glClear(GL_COLOR_BUFFER_BIT);
   r.submit(w, h, stats_);
   stats_.vertices = int(r.verts.size());
+}
+
+void Renderer::set_texture_budget(int64_t bytes) { impl_->texture_budget = std::max<int64_t>(0, bytes); }
+
+int64_t Renderer::texture_bytes_held() const {
+  int64_t sum = 0;
+  for (const Texture* t : resident())
+    if (t->gl_epoch == impl_->epoch) sum += t->gl_bytes;
+  return sum;
 }
 
 Image Renderer::read_pixels(int w, int h) {

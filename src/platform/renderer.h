@@ -30,6 +30,13 @@ class Renderer {
   Image read_pixels(int w, int h);
   const RenderStats& stats() const { return stats_; }
 
+  // GL copies of pictures are kept while they fit this many bytes; past it, those the
+  // frame does not draw are let go, least recently drawn first.
+  static constexpr int64_t TEXTURE_BUDGET = int64_t(40) << 20;
+  void set_texture_budget(int64_t bytes);
+  // Bytes of picture storage this renderer's context holds now (mipmaps included).
+  int64_t texture_bytes_held() const;
+
   struct Impl;
 
  private:

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <map>
 
 #include "platform/render_gl.h"
 
@@ -81,18 +82,26 @@ Image Image::resized(int w, int h) const {
   // The level of detail follows the stronger minification of the two axes, as a GPU does.
   float ratio = std::max(float(width) / w, float(height) / h);
   float lod = ratio > 1 ? std::log2(ratio) : 0.0f;
-  std::vector<Image> chain{*this};
-  while (int(chain.size()) < int(lod) + 2 && (chain.back().width > 1 || chain.back().height > 1))
-    chain.push_back(box_half(chain.back()));
-  int l0 = std::min(int(lod), int(chain.size()) - 1), l1 = std::min(l0 + 1, int(chain.size()) - 1);
+  // Level 0 is this image itself, not a copy; only the levels sampled are kept.
+  std::vector<Image> halves;
+  auto level = [&](int i) -> const Image& { return i == 0 ? *this : halves[size_t(i - 1)]; };
+  int levels = 1;
+  while (levels < int(lod) + 2 && (level(levels - 1).width > 1 || level(levels - 1).height > 1)) {
+    Image next = box_half(level(levels - 1));
+    if (levels >= 2 && levels - 1 < int(lod)) halves[size_t(levels - 2)] = Image();  // below the two sampled
+    halves.push_back(std::move(next));
+    ++levels;
+  }
+  int l0 = std::min(int(lod), levels - 1), l1 = std::min(l0 + 1, levels - 1);
   float t = l0 == l1 ? 0.0f : lod - int(lod);
   Image out(w, h);
   float a[4], b[4];
+  const Image &lo = level(l0), &hi = level(l1);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       float u = (x + 0.5f) / w, v = (y + 0.5f) / h;
-      bilinear(chain[l0], u, v, a);
-      if (t > 0) bilinear(chain[l1], u, v, b);
+      bilinear(lo, u, v, a);
+      if (t > 0) bilinear(hi, u, v, b);
       for (int ch = 0; ch < 4; ++ch) {
         float val = t > 0 ? a[ch] * (1 - t) + b[ch] * t : a[ch];
         out.at(x, y)[ch] = uint8_t(std::clamp(val + 0.5f, 0.0f, 255.0f));
@@ -182,7 +191,8 @@ bool Image::save_png(const std::string& path) const {
 // ---- Texture
 
 Texture::~Texture() {
-  if (gl_id && !produce_) gl_release_texture(gl_id, gl_epoch);
+  if (gl_id && !produce_) gl_release_texture(this, gl_id, gl_epoch);
+  else if (produce_) gl_forget_texture(this);
 }
 
 TextureRef Texture::from_image(Image image, bool mipmaps) {
@@ -195,7 +205,26 @@ TextureRef Texture::from_image(Image image, bool mipmaps) {
   return t;
 }
 
+namespace {
+// Pictures loaded from files and still held, by path.
+std::map<std::string, std::weak_ptr<Texture>>& loaded() {
+  static auto* table = new std::map<std::string, std::weak_ptr<Texture>>;  // textures may outlive statics at exit
+  return *table;
+}
+}  // namespace
+
 TextureRef Texture::load(const std::string& path, bool mipmaps) {
+  auto& table = loaded();
+  if (auto it = table.find(path); it != table.end()) {
+    if (TextureRef t = it->second.lock(); t && !t->path_.empty()) {
+      if (mipmaps && !t->mipmaps_) {
+        t->mipmaps_ = true;  // another user draws it smaller: upload it again with its mipmaps
+        t->dirty = true;
+      }
+      return t;
+    }
+    table.erase(it);
+  }
   int w = 0, h = 0;
   if (!Image::read_size(path, w, h)) {
     // Not a header this reader knows: decode now, as before, and keep the pixels.
@@ -209,7 +238,23 @@ TextureRef Texture::load(const std::string& path, bool mipmaps) {
   t->h_ = h;
   t->region_ = Rect(0, 0, float(w), float(h));
   t->mipmaps_ = mipmaps;
+  table[path] = t;
   return t;
+}
+
+TextureRef Texture::coverage(int w, int h) {
+  auto t = std::make_shared<Texture>();
+  t->w_ = std::max(1, w);
+  t->h_ = std::max(1, h);
+  t->region_ = Rect(0, 0, float(t->w_), float(t->h_));
+  t->mipmaps_ = false;
+  t->coverage_.assign(size_t(t->w_) * t->h_, 0);
+  return t;
+}
+
+uint8_t* Texture::edit_coverage() {
+  dirty = true;
+  return coverage_.data();
 }
 
 bool Texture::awaits_decode() const { return !base_ && image_.empty() && !path_.empty() && w_ > 0; }
@@ -217,7 +262,7 @@ bool Texture::awaits_decode() const { return !base_ && image_.empty() && !path_.
 void Texture::decode() const { image(); }
 
 void Texture::drop_pixels() {
-  if (!base_ && !path_.empty()) image_ = Image();  // unedited: the file still holds them
+  if (!base_ && (!path_.empty() || upload_only_)) image_ = Image();  // unedited: the file still holds them
 }
 
 TextureRef Texture::region(const TextureRef& base, Rect pixels, bool clip) {
@@ -237,12 +282,13 @@ TextureRef Texture::region(const TextureRef& base, Rect pixels, bool clip) {
   return t;
 }
 
-TextureRef Texture::produced(int w, int h, std::function<void()> produce) {
+TextureRef Texture::produced(int w, int h, std::function<void()> produce, std::function<void()> release) {
   auto t = std::make_shared<Texture>();
   t->region_ = Rect(0, 0, float(std::max(0, w)), float(std::max(0, h)));
   t->mipmaps_ = false;
   t->dirty = false;
   t->produce_ = std::move(produce);
+  t->release_ = std::move(release);
   return t;
 }
 
@@ -251,6 +297,15 @@ int Texture::height() const { return base_ || produce_ ? int(region_.h) : h_; }
 
 const Image& Texture::image() const {
   if (base_) return base_->image();
+  if (!coverage_.empty()) {
+    // Read back as the white picture it draws (only tests and tools ask).
+    image_ = Image(w_, h_);
+    for (size_t i = 0; i < coverage_.size(); ++i) {
+      std::memset(&image_.rgba[i * 4], 255, 3);
+      image_.rgba[i * 4 + 3] = coverage_[i];
+    }
+    return image_;
+  }
   if (image_.empty() && !path_.empty() && w_ > 0) {
     std::string error;
     image_ = Image::load(path_, &error);
@@ -267,6 +322,10 @@ const Image& Texture::image() const {
 Image& Texture::edit_image() {
   if (base_) return base_->edit_image();
   image();
+  if (!path_.empty()) {
+    auto& table = loaded();
+    if (auto it = table.find(path_); it != table.end() && it->second.lock().get() == this) table.erase(it);
+  }
   path_.clear();  // edited pixels cannot be decoded again
   dirty = true;
   return image_;

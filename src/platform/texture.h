@@ -48,8 +48,16 @@ class Texture {
   ~Texture();
   // Art from a PNG or WebP file, decoded on first use; nullptr when the file is not
   // a picture. A file that passes its header but does not decode becomes an empty
-  // texture (not valid) at that point.
+  // texture (not valid) at that point. Loads of one file share one texture while any
+  // is held (with mipmaps when any load asked for them), so no picture is in memory
+  // twice; edit a copy (from_image(read_back())), not a loaded picture.
   static TextureRef load(const std::string& path, bool mipmaps = true);
+  // One channel: white whose opacity is the channel, a quarter of the memory of RGBA
+  // (the glyph atlas). Starts clear; its pixels stay, as they are edited.
+  static TextureRef coverage(int w, int h);
+  bool is_coverage() const { return base_ ? base_->is_coverage() : !coverage_.empty(); }
+  const std::vector<uint8_t>& coverage_pixels() const { return coverage_; }
+  uint8_t* edit_coverage();  // row-major, width() per row; marks the texture dirty
   // A view of part of another texture (pixel rectangle). With `clip` the region's
   // edges clamp sampling so neighbouring cells do not bleed in.
   static TextureRef region(const TextureRef& base, Rect pixels, bool clip = true);
@@ -57,10 +65,15 @@ class Texture {
   // uploaded: it has a size but no CPU pixels, and its gl_id belongs to the producer.
   // Before a frame that draws it the renderer calls `produce` (GL context current),
   // which renders it when needed and keeps gl_id naming the result.
-  static TextureRef produced(int w, int h, std::function<void()> produce);
+  // `release`, when given, lets the producer's GPU storage go once the picture has not
+  // been drawn for a while; the next `produce` makes it again.
+  static TextureRef produced(int w, int h, std::function<void()> produce, std::function<void()> release = {});
   bool is_produced() const { return bool(produce_); }
   void produce() const {
     if (produce_) produce_();
+  }
+  void release_produced() const {
+    if (release_) release_();
   }
 
   int width() const;   // of the region when this is a region
@@ -94,10 +107,21 @@ class Texture {
   Rect uv_rect() const;
   const Texture* owner() const { return base_ ? base_->owner() : this; }
 
+  // Whether the GL copy may be let go: its pixels can be had again (decoded from the
+  // file, or still held).
+  bool can_reupload() const { return !produce_ && !base_ && (!path_.empty() || has_pixels() || !coverage_.empty()); }
+  // Lets the pixels go after the first upload even though they cannot be decoded again
+  // (a picture baked once and only drawn); such a texture keeps its GL copy.
+  void upload_only() { upload_only_ = true; }
+  bool is_upload_only() const { return upload_only_; }
+
   // Renderer bookkeeping.
   uint32_t gl_id = 0;
   uint32_t gl_epoch = 0;  // the GL context gl_id belongs to (a new context uploads again)
   bool dirty = true;
+  int gl_w = 0, gl_h = 0, gl_levels = 0;  // the storage gl_id was made with
+  int64_t gl_bytes = 0;                    // what that storage holds, mipmaps included
+  uint64_t gl_frame = 0;                   // the last frame that drew it
 
  private:
   mutable Image image_;
@@ -107,7 +131,9 @@ class Texture {
   Rect region_;
   bool clip_ = false;
   bool mipmaps_ = true;
-  std::function<void()> produce_;
+  bool upload_only_ = false;
+  std::vector<uint8_t> coverage_;
+  std::function<void()> produce_, release_;
 };
 
 }  // namespace qv

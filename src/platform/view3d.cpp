@@ -218,14 +218,18 @@ struct View3D::Impl {
   }
 
   void release() {
+    for (auto& [key, p] : programs) glDeleteProgram(p.id);
+    programs.clear();
+    release_storage();
+  }
+
+  void release_storage() {
     for (Mesh& m : meshes) {
       glDeleteVertexArrays(1, &m.vao);
       glDeleteBuffers(1, &m.vbo);
       glDeleteBuffers(1, &m.ibo);
       m.vao = m.vbo = m.ibo = 0;
     }
-    for (auto& [key, p] : programs) glDeleteProgram(p.id);
-    programs.clear();
     for (auto& [path, id] : pictures) glDeleteTextures(1, &id);
     pictures.clear();
     glDeleteFramebuffers(1, &fbo_ms);
@@ -460,9 +464,19 @@ struct View3D::Impl {
 
 View3D::View3D(int size) : impl_(std::make_shared<Impl>(size)) {
   std::weak_ptr<Impl> weak = impl_;
-  impl_->picture = Texture::produced(impl_->size, impl_->size, [weak] {
-    if (auto impl = weak.lock(); impl && impl->pending) impl->render();
-  });
+  impl_->picture = Texture::produced(
+      impl_->size, impl_->size,
+      [weak] {
+        if (auto impl = weak.lock(); impl && impl->pending) impl->render();
+      },
+      [weak] {
+        // Not drawn for a while: targets, pictures and buffers go, and come back at the
+        // next render (programs stay, they are small and slow to build).
+        if (auto impl = weak.lock(); impl && impl->context && SDL_GL_GetCurrentContext() == impl->context) {
+          impl->release_storage();
+          impl->pending = true;
+        }
+      });
 }
 
 View3D::~View3D() = default;

@@ -122,9 +122,10 @@ TextureRef Deck::baked_sky(const TextureRef& picture, Rect src, int w, int h) {
   if (w <= 0 || h <= 0 || float(w) > src.w || float(h) > src.h) return nullptr;
   if (baked_sky_ && baked_from_.lock() == picture && baked_sky_->width() == w && baked_sky_->height() == h)
     return baked_sky_;
-  Image whole = picture->read_back();
-  picture->drop_pixels();  // the table's picture is decoded again if anything else reads it
-  Image part = whole.crop(int(src.x), int(src.y), int(src.w), int(src.h));
+  // Cropped straight from the decoded picture, which is let go at once (decoded again if
+  // anything else reads it): the whole picture is never in memory twice.
+  Image part = picture->image().crop(int(src.x), int(src.y), int(src.w), int(src.h));
+  picture->drop_pixels();
   if (part.empty()) return nullptr;
   baked_sky_ = Texture::from_image(part.resized(w, h), false);
   baked_from_ = picture;

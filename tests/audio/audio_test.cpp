@@ -289,6 +289,26 @@ TEST_P(Playback, PlayersOutliveTheDevice) {
   p.reset();
 }
 
+// The device is opened with sources for fewer voices than the library's default, to
+// save its mixing state: every player the game can have sounding at once (16 cue
+// players, eight impact players, two music players and the voice) still gets one.
+TEST(NullDevice, EveryPlayerTheGameHasSoundsAtOnce) {
+  use_null_device();
+  AudioDevice device(false);
+  ASSERT_TRUE(device.enabled()) << device.error();
+  auto beep = Sample::load(files().beep);
+  ASSERT_TRUE(beep);
+  std::vector<std::unique_ptr<SoundPlayer>> players;
+  for (int i = 0; i < 16 + 8 + 2 + 1; ++i) {
+    players.push_back(std::make_unique<SoundPlayer>());
+    players.back()->set_sample(beep);
+    players.back()->set_loop(true);
+    players.back()->play();
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  for (auto& p : players) EXPECT_GT(p->position(), 0.02) << "a player went without a source";
+}
+
 // On the real backend sounds run in the mixer's time, without update(); the silent one
 // stands still until update(). Sources go back to the pool when players die, so the
 // device never runs out of them.

@@ -58,6 +58,27 @@ TEST(LazyPicture, AHeaderWithoutAPictureBecomesAnInvalidTexture) {
   fs::remove(path);
 }
 
+
+TEST(LazyPicture, LoadsOfOneFileShareOnePicture) {
+  fs::path path = temp_png("shared.png", checker(4, 4));
+  TextureRef flat = Texture::load(path.string(), false);
+  TextureRef again = Texture::load(path.string(), false);
+  ASSERT_TRUE(flat);
+  EXPECT_EQ(flat, again) << "the same file is not held twice";
+  EXPECT_FALSE(flat->mipmaps());
+  TextureRef minified = Texture::load(path.string());
+  EXPECT_EQ(minified, flat);
+  EXPECT_TRUE(flat->mipmaps()) << "a user that draws it smaller gets its mipmaps";
+  // An edited picture no longer stands for the file: the next load reads the file anew.
+  flat->edit_image().set_pixel(0, 0, Color(0, 1, 0, 1));
+  again = minified = nullptr;
+  TextureRef fresh = Texture::load(path.string());
+  ASSERT_TRUE(fresh);
+  EXPECT_NE(fresh, flat);
+  EXPECT_EQ(fresh->read_back().rgba, checker(4, 4).rgba);
+  fs::remove(path);
+}
+
 class LazyUpload : public test::RenderTest {};
 
 TEST_F(LazyUpload, PixelsAreDroppedAfterUploadAndDecodedAgainWhenReadBack) {
@@ -104,6 +125,56 @@ TEST_F(LazyUpload, SeveralNewPicturesInOneFrameAreDecodedSideBySide) {
     EXPECT_EQ(px[2], tones[i].b * 255) << "picture " << i;
     EXPECT_FALSE(pictures[size_t(i)]->has_pixels());
   }
+  for (const fs::path& p : paths) fs::remove(p);
+}
+
+// GL copies are let go, least recently drawn first, when a frame's new pictures would
+// pass the budget; what a frame draws is never let go, and a picture let go comes back
+// (decoded again, or from the pixels it keeps) the next time it is drawn.
+TEST_F(LazyUpload, PicturesNotDrawnMakeRoomForNewOnesWithinTheBudget) {
+  const Color tones[] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}};
+  std::vector<fs::path> paths;
+  std::vector<TextureRef> pics;
+  for (int i = 0; i < 3; ++i) {
+    Image img(16, 16);
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x) img.set_pixel(x, y, tones[i]);
+    if (i < 2) {
+      paths.push_back(temp_png(("budget" + std::to_string(i) + ".png").c_str(), img));
+      pics.push_back(Texture::load(paths.back().string(), false));
+    } else {
+      pics.push_back(Texture::from_image(img, false));  // keeps its pixels
+    }
+  }
+  Renderer& r = test::gl().renderer;
+  const int64_t one = 16 * 16 * 4;
+  auto shows = [&](const Image& shot, int x, int i) {
+    const uint8_t* px = shot.at(x + 8, 8);
+    return px[0] == tones[i].r * 255 && px[1] == tones[i].g * 255 && px[2] == tones[i].b * 255;
+  };
+  r.set_texture_budget(r.texture_bytes_held() + 2 * one);  // what is held already, and two more
+  Image shot = frame([&](test::Painter& p) {
+    p.draw_texture_rect(pics[0], {0, 0, 16, 16});
+    p.draw_texture_rect(pics[2], {20, 0, 16, 16});
+  });
+  EXPECT_TRUE(shows(shot, 0, 0) && shows(shot, 20, 2));
+  // Lowering the budget below what is held lets go of the old copies as new ones come.
+  r.set_texture_budget(one);
+  shot = frame([&](test::Painter& p) { p.draw_texture_rect(pics[1], {40, 0, 16, 16}); });
+  EXPECT_TRUE(shows(shot, 40, 1));
+  EXPECT_EQ(pics[0]->gl_id, 0u) << "the picture not drawn was let go";
+  EXPECT_EQ(pics[2]->gl_id, 0u);
+  EXPECT_NE(pics[1]->gl_id, 0u);
+  EXPECT_LE(r.texture_bytes_held(), one);
+  // All three in one frame: over the budget, but nothing a frame draws is let go.
+  shot = frame([&](test::Painter& p) {
+    for (int i = 0; i < 3; ++i) p.draw_texture_rect(pics[size_t(i)], {float(20 * i), 0, 16, 16});
+  });
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(shows(shot, 20 * i, i)) << "picture " << i << " came back";
+    EXPECT_NE(pics[size_t(i)]->gl_id, 0u);
+  }
+  r.set_texture_budget(Renderer::TEXTURE_BUDGET);
   for (const fs::path& p : paths) fs::remove(p);
 }
 
