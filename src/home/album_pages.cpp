@@ -13,18 +13,16 @@ namespace qv {
 
 namespace {
 
+using home_text::frac;
+using home_text::PALE;
+using home_text::RIM;
+using home_text::PANEL;
 using home_text::fill;
 using home_text::fitted;
 using home_text::tri;
 
-const Color PANEL = Color::hex("10284aea");
-const Color RIM = Color::hex("527797");
-const Color PALE = Color::hex("8ea6c8");
 const Color PINK = Color::rgb(0xff8fb8);
 const Color DEEP = Color::hex("050f2e");
-
-double frac(double x) { return x - std::floor(x); }
-
 
 void badge(Style& c, Vec2 p) {
   c.disk(p, 14, Style::INK);

@@ -12,14 +12,13 @@ namespace qv {
 
 namespace {
 
+using home_text::has;
+using home_text::RIM;
+using home_text::PANEL;
 using home_text::fill;
 using home_text::fitted;
 
-const Color PANEL = Color::hex("10284aea");
-const Color RIM = Color::hex("527797");
 const Color ORANGE = Color::rgb(0xff9a4a);
-
-bool has(const std::vector<int64_t>& v, int64_t x) { return std::find(v.begin(), v.end(), x) != v.end(); }
 
 // The text after the first full-width comma, up to a second one; the whole text without one.
 std::string second_piece(const std::string& s) {
@@ -30,7 +29,6 @@ std::string second_piece(const std::string& s) {
   size_t b = s.find(comma, from);
   return s.substr(from, b == std::string::npos ? std::string::npos : b - from);
 }
-
 
 void coin(Style& c, Vec2 p, float r) {
   c.disk(p + Vec2{0, 2}, r, Style::INK);

@@ -4,19 +4,20 @@
 #include <cmath>
 
 #include "home/castle_atlas.h"
+#include "home/home_text.h"
 #include "kit/style.h"
 
 namespace qv {
 
 namespace {
 
+using home_text::frac;
 using namespace castle_atlas;
 
 const Color HONEY = Color::rgb(0xffc25a);
 const Color BLUE = Color::rgb(0x62c8ff);
 const Color NIGHT = Color::rgb(0x040c24);
 
-double frac(double x) { return x - std::floor(x); }
 double sstep(double a, double b, double x) { return Style::smoothstep(a, b, x); }
 
 // The sky sheet's bands (pixels of art/lunar_field.png, 1760 x 1320).

@@ -13,11 +13,10 @@ namespace qv {
 
 namespace {
 
+using home_text::has;
 using home_text::fill;
 using home_text::pick;
 using rule::Range;
-
-bool has(const std::vector<int64_t>& v, int64_t x) { return std::find(v.begin(), v.end(), x) != v.end(); }
 
 // A list of [line, reply] pairs of text triples, at least one.
 template <class R, class F>

@@ -12,17 +12,13 @@ namespace qv {
 
 namespace {
 
+using home_text::has;
+using home_text::frac;
+using home_text::PALE;
+using home_text::RIM;
+using home_text::PANEL;
 using home_text::fill;
 using home_text::fitted;
-
-const Color PANEL = Color::hex("10284aea");
-const Color RIM = Color::hex("527797");
-const Color PALE = Color::hex("8ea6c8");
-
-double frac(double x) { return x - std::floor(x); }
-
-bool has(const std::vector<int64_t>& v, int64_t x) { return std::find(v.begin(), v.end(), x) != v.end(); }
-
 
 Color tag_color(int id) { return id == 0 || id == Habitat::FIRE || id == Habitat::ENGINEER ? Style::GOLD : Style::CYAN; }
 

@@ -1,7 +1,10 @@
 // Small text and record helpers shared by the home screens.
 #pragma once
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -32,6 +35,14 @@ std::string crew_name(const HomeHost& h, int64_t id);
 std::string portrait(const HomeHost& h, int64_t id, const std::string& mood);
 // The element `i` of a list; null json when the list is shorter or is not one.
 const json& at(const json& list, int64_t i);
+// The home screens' shared panel fill, rim and pale text colours.
+inline const Color PANEL = Color::hex("10284aea");
+inline const Color RIM = Color::hex("527797");
+inline const Color PALE = Color::hex("8ea6c8");
+// Whether the list holds the id.
+inline bool has(const std::vector<int64_t>& v, int64_t x) { return std::find(v.begin(), v.end(), x) != v.end(); }
+// The fractional part, in [0, 1) also for negative numbers.
+inline double frac(double x) { return x - std::floor(x); }
 // Text (centred unless `align` says otherwise) shrunk by whole sizes, not below 12, until it fits `width`.
 void fitted(Style& c, const std::string& s, float x, float y, float size, float width, Color col, int align = 0,
             float outline = 0);
