@@ -300,7 +300,9 @@ void Castle::panel(Style& c, HomeHost& h) {
   }
   fitted(c, info, 270, 716, 16, 468, col);
   std::string label = complete ? "前往基地选支援" : town.can_build() ? "升级城堡" : "资源不足";
+  c.text_room = BUILD.w - 40;  // a translation may use the button's width, not the Chinese label's
   c.tab(BUILD, label, complete || town.can_build() ? Style::GOLD : Color::hex("6f7f98"), 24);
+  c.text_room = 0;
 }
 
 }  // namespace qv

@@ -100,8 +100,19 @@ void CastleWorld::sky(Style& c, int64_t lv) {
       if (TextureRef a = c.lookup(std::string("castle_atlas")))
         c.draw_texture_rect_region(a, {f.x, 119, f.w, 283}, {SKY_BAND.x, SKY_BAND.y, SKY_BAND.w, SKY_BAND.h});
     }
-    c.draw_texture_rect_region(s, {f.x, 327, f.w * 0.55f, 136}, HORIZON_L);
-    c.draw_texture_rect_region(s, {f.x + f.w * 0.55f, 327, f.w * 0.45f, 136}, HORIZON_R);
+    Rect left{f.x, 327, f.w * 0.55f, 136}, right{f.x + f.w * 0.55f, 327, f.w * 0.45f, 136};
+    if (lv < 4) {
+      c.draw_texture_rect_region(s, left, HORIZON_L);
+      c.draw_texture_rect_region(s, right, HORIZON_R);
+    } else {
+      // The town's sky is another picture's: the horizon's own strip of sky fades in
+      // over it instead of ending in an edge above the mountains.
+      Color haze = Color::hex("142a5d");  // the horizon picture's own sky at its top
+      c.draw_polygon({Vec2{f.x, 287}, Vec2{f.right(), 287}, Vec2{f.right(), 327}, Vec2{f.x, 327}},
+                     {haze.with_alpha(0), haze.with_alpha(0), haze.with_alpha(0.7f), haze.with_alpha(0.7f)});
+      horizon(c, s, left, HORIZON_L);
+      horizon(c, s, right, HORIZON_R);
+    }
   }
   Color deep = Color::hex("0a1a44");
   c.draw_polygon({Vec2{f.x, 229}, Vec2{f.right(), 229}, Vec2{f.right(), 331}, Vec2{f.x, 331}},
@@ -144,6 +155,16 @@ void CastleWorld::sky(Style& c, int64_t lv) {
   offset = keep_off;
   ratio = keep_ratio;
   c.oval({270, 470}, 250, 22, Color::hex("02081c70"));
+}
+
+void CastleWorld::horizon(Style& c, const TextureRef& sheet, Rect to, Rect from) {
+  constexpr float FADE = 16;  // sheet rows of sky above the highest peak
+  float cut = to.h * FADE / from.h;
+  c.draw_texture_rect_region(sheet, {to.x, to.y + cut, to.w, to.h - cut}, {from.x, from.y + FADE, from.w, from.h - FADE});
+  float u0 = from.x / 1760.0f, u1 = from.right() / 1760.0f, v0 = from.y / 1320.0f, v1 = (from.y + FADE) / 1320.0f;
+  Color clear(1, 1, 1, 0), solid = Style::WHITE;
+  c.draw_polygon({to.pos(), Vec2{to.right(), to.y}, Vec2{to.right(), to.y + cut}, Vec2{to.x, to.y + cut}},
+                 {clear, clear, solid, solid}, {Vec2{u0, v0}, Vec2{u1, v0}, Vec2{u1, v1}, Vec2{u0, v1}}, sheet);
 }
 
 void CastleWorld::crash(Style& c) {

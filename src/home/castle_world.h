@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/math2d.h"
+#include "platform/texture.h"
 
 namespace qv {
 
@@ -37,6 +38,7 @@ class CastleWorld {
   Vec2 at(Vec2 p) const { return offset + p * ratio; }
   void skin(Style& c, std::span<const Vec2> corners);
   void sky(Style& c, int64_t lv);
+  void horizon(Style& c, const TextureRef& sheet, Rect to, Rect from);
   void crash(Style& c);
   void camp_site(Style& c, int64_t lv);
   void city(Style& c, int64_t lv, const std::vector<int64_t>& team);

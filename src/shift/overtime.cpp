@@ -36,8 +36,9 @@ Overtime::Text text3(const json& v) {
 }
 
 // The windows of a night record: [start, end) pairs.
-std::vector<std::pair<double, double>> windows(const json& night) {
-  std::vector<std::pair<double, double>> out;
+// Refills `out` (kept by its caller, so a running night reuses its storage).
+const std::vector<std::pair<double, double>>& windows(const json& night, std::vector<std::pair<double, double>>& out) {
+  out.clear();
   for (const json& w : jget(night, "t"))
     if (w.is_array() && w.size() >= 2) out.emplace_back(to_num(w[0]), to_num(w[1]));
   return out;
@@ -249,9 +250,13 @@ void Overtime::setup(int64_t level, uint64_t seed) {
   milestones.clear();
   for (const json& m : list)
     if (m.is_array() && m.size() >= 3) milestones.push_back({to_num(m[0]), to_num(m[1]), to_num(m[2])});
-  auto w = windows(night);
+  const auto& w = windows(night, spans_);
   active = !night.empty() && !w.empty() && w.front().first == 0.0;
   window = -1;  // the first step enters the window and posts its message
+  pending_ = -1;
+  // Room for everything the night keeps at once, so its steps never grow them.
+  sparks.reserve(size_t(jint(jget(config(), "draft"), "proc_cap", 24, 1, 4096)));
+  fields.reserve(64);
 }
 
 bool Overtime::has(const std::string& c) const { return std::find(chosen.begin(), chosen.end(), c) != chosen.end(); }
@@ -342,11 +347,24 @@ std::string Overtime::take(int64_t index) {
   return key;
 }
 
+// A memo night shows its note for the window, any other special night its title.
+const json& Overtime::message_row(int64_t w) const {
+  const json& notes = jget(night, "notes");
+  return kind == "memo" && notes.is_array() && size_t(w) < notes.size() ? notes[size_t(w)] : jget(night, "title");
+}
+
+bool Overtime::has_message() const {
+  if (pending_ < 0) return false;
+  const json& row = message_row(pending_);
+  return row.is_array() && !row.empty();
+}
+
 std::string Overtime::take_message(const std::string& lang) {
+  if (!has_message()) return "";
+  Text text = text3(message_row(pending_));
+  pending_ = -1;
   size_t i = lang == "en" ? 1 : (lang == "ja" ? 2 : 0);
-  std::string out = i < pending_msg.size() ? pending_msg[i] : "";
-  pending_msg.clear();
-  return out;
+  return text[i];
 }
 
 // --- model hooks ------------------------------------------------------------------------
@@ -372,10 +390,10 @@ void Overtime::impact(Trial& m, Hammer& hammer, Walker& walker) {
   int64_t cap = jint(jget(config(), "draft"), "max_children", 8);
   for (const std::string& key : chosen) {
     if (key != "jumbo" && key != "vortex" && key != "split") continue;
-    auto it = next_hit.find(key);
-    if (it != next_hit.end() && m.t < it->second) continue;
+    double& next = next_hit[key == "jumbo" ? 0 : (key == "vortex" ? 1 : 2)];
+    if (m.t < next) continue;
     const json& c = card(key);
-    next_hit[key] = m.t + jnum(c, "gap");
+    next = m.t + jnum(c, "gap");
     std::string tint = jstr(c, "color", "ffffff");
     if (key == "split") {
       InlineList<int64_t, 16> used{walker.uid};
@@ -449,7 +467,7 @@ void Overtime::on_step(Trial& m, double dt) {
 }
 
 void Overtime::night_step(Trial& m, double dt) {
-  auto w = windows(night);
+  const auto& w = windows(night, spans_);
   int64_t now = -1;
   for (size_t i = 0; i < w.size(); ++i) {
     if (w[i].first <= m.t && m.t < w[i].second) {
@@ -457,11 +475,7 @@ void Overtime::night_step(Trial& m, double dt) {
       break;
     }
   }
-  if (now >= 0 && now != window) {
-    const json& notes = jget(night, "notes");
-    pending_msg = kind == "memo" && notes.is_array() && size_t(now) < notes.size() ? text3(notes[size_t(now)])
-                                                                                   : text3(jget(night, "title"));
-  }
+  if (now >= 0 && now != window) pending_ = now;  // its text is built when shown, outside the step
   window = now;
   active = now >= 0;
   if (!active) return;
@@ -515,7 +529,7 @@ double Overtime::float_arc() const { return jnum(night, "arc"); }
 
 double Overtime::blackout(double t) const {
   if (kind != "out") return 0.0;
-  for (const auto& [start, end] : windows(night))
+  for (const auto& [start, end] : windows(night, spans_))
     if (start <= t && t < end)
       return jnum(night, "shade") * smoothstep(start, start + 0.7, t) * (1.0 - smoothstep(end - 0.7, end, t));
   return 0.0;

@@ -8,7 +8,6 @@
 #pragma once
 #include <array>
 #include <cstdint>
-#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,7 +58,6 @@ class Overtime {
   std::string kind;
   bool active = false;
   int64_t window = -1;
-  Text pending_msg;
   double scale = 1.0;
   double bonus = 1.0;
   double late_rate = 1.0;
@@ -68,7 +66,8 @@ class Overtime {
   double hurry = 0.0;
   bool frenzy = false;
   double angry_until = 0.0;
-  std::map<std::string, double> next_hit;
+  // When each hitting card (jumbo, vortex, split) may act again.
+  std::array<double, 3> next_hit{-1e300, -1e300, -1e300};
   std::vector<Vortex> fields;
   std::vector<Spark> sparks;
   int64_t active_children = 0;
@@ -101,7 +100,7 @@ class Overtime {
   Text pairing(const std::string& key) const;
 
   // A one-time message for the shift display, in the text language ("zh", "en" or "ja").
-  bool has_message() const { return !pending_msg.empty(); }
+  bool has_message() const;
   std::string take_message(const std::string& lang);
 
   // Model hooks.
@@ -123,7 +122,11 @@ class Overtime {
   void spark(Vec2f p, double r, const std::string& tint, double life);
   void night_step(Trial& model, double dt);
 
+  const json& message_row(int64_t window) const;
+
   int64_t level_ = 0;
+  int64_t pending_ = -1;  // the window whose message waits to be shown
+  mutable std::vector<std::pair<double, double>> spans_;  // the night's windows, refilled in place
 };
 
 using ShiftMods = Overtime;

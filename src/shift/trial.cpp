@@ -280,6 +280,7 @@ void Trial::setup(const json& config, int64_t mode, int64_t challenge, const std
   walker_pool_.reserve(256);
   hammer_pool_.reserve(512);
   prop_pool_.reserve(16);
+  boss_hint.reserve(64);  // the boss's hints are set from literals while it fights
   for (int k = 0; k < 5; ++k) horde(0.67 + 0.073 * k);
   next_row_ = 0.65;
 }

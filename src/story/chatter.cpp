@@ -20,6 +20,11 @@ Pcg32& pick_rng() {
 }
 }  // namespace
 
+void Chatter::reseed(uint64_t seed) {
+  pick_rng().reseed(seed);
+  night.rng.reseed(seed ^ 0x9e3779b97f4a7c15ULL);
+}
+
 void Chatter::load_lines(const std::string& text) {
   std::string why;
   lines = read_voice_lines(text, &why);

@@ -47,6 +47,9 @@ class Chatter : public SoundPlayer {
   // Says the next line of the rotating series prefix_1 .. prefix_<count>.
   void pick(VoiceHost& h, const std::string& prefix, bool force = false, int count = 2);
   void reset();
+  // Fixes the picks of rotating series and of the radio's lines, so a scripted run
+  // (the snapshots) says the same lines every time; the game leaves them random.
+  void reseed(uint64_t seed);
   // Once per frame with the frame's real time (capped by the caller).
   void update(VoiceHost& h, double dt);
 

@@ -7,6 +7,7 @@
 #include "platform/heap_count.h"
 #include "platform/json_util.h"
 #include "shift/flight_plan.h"
+#include "shift/overtime.h"
 #include "shift/trial.h"
 
 namespace qv {
@@ -18,6 +19,8 @@ struct Case {
   const char* path;
   const char* part;
   bool cargo;
+  int64_t level = 60;
+  bool cards = false;  // night mods attached, holding every card
 };
 
 // The last station on hard with a full hammer count and every supply, shields kept
@@ -27,9 +30,18 @@ int64_t allocations_in_ticks(const Case& c, int64_t* steps) {
   Trial::use_cargo(load("cargo.json"));
   Forge::use_file(std::string(QV_SOURCE_DIR) + "/data/config/forge.json");
   json settings = load("trials.json"), route = load("moon_route.json");
-  json stage = Plan::plan(settings, route, 60, 1, {0, 1, 2}, 180);
+  json stage = Plan::plan(settings, route, c.level, 1, {0, 1, 2}, 180);
   Plan::loadout(stage, 1, c.part, c.path, 3, 1);
   Trial m;
+  if (c.cards) {
+    Overtime::use_file(std::string(QV_SOURCE_DIR) + "/data/config/overtime.json");
+    m.extra = std::make_shared<Overtime>();
+    m.extra->setup(c.level, 7);
+    for (const std::string& key : m.extra->bag_order()) {
+      m.extra->offers = {key};
+      m.extra->take(0);
+    }
+  }
   m.setup(stage, 0, 1, c.part);
   m.equip(c.path, 3);
   if (c.cargo) m.apply_cargo({1, 1, 1, 1, 1, 1});
@@ -65,6 +77,17 @@ TEST(NightStep, BusyNightsAllocateNothingInTheStep) {
     int64_t made = allocations_in_ticks(c, &steps);
     EXPECT_GT(steps, 60 * 60) << c.path;  // a whole night was played
     EXPECT_EQ(made, 0) << "path '" << c.path << "' allocated " << made << " times in " << steps << " steps";
+  }
+}
+
+// Each special night of the cycle, with every card in play: sparks, fields, split
+// children and the night's own windows all run inside the step.
+TEST(NightStep, SpecialNightsWithEveryCardAllocateNothingInTheStep) {
+  for (int64_t level : {3, 5, 6, 8, 9, 10}) {
+    int64_t steps = 0;
+    int64_t made = allocations_in_ticks({"arc", "beacon", true, level, true}, &steps);
+    EXPECT_GT(steps, 60 * 30) << level;
+    EXPECT_EQ(made, 0) << "station " << level << " allocated " << made << " times in " << steps << " steps";
   }
 }
 

@@ -54,6 +54,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "quorvane-snap: %s\n", err->c_str());
     return 1;
   }
+  root->speech->reseed(SNAP_SEED);
   root->resize(w, h);
   root->set_lang(lang);
   qv::prepare(*root, it->second, args.series > 0);
