@@ -375,7 +375,7 @@ struct Renderer::Impl {
   // The retained picture: the frame's leading commands as they were drawn into the
   // window, read back into one window-sized texture.
   struct Retained {
-    GLuint tex = 0, fbo = 0;
+    GLuint tex = 0;
     int w = 0, h = 0;
     size_t count = 0;  // leading commands it holds
     uint64_t key = 0;  // the frame's running hash after them
@@ -1046,7 +1046,6 @@ struct Renderer::Impl {
   // ---- The retained picture
 
   void drop_kept() {
-    if (kept.fbo) glDeleteFramebuffers(1, &kept.fbo);
     if (kept.tex) glDeleteTextures(1, &kept.tex);
     kept = {};
   }
@@ -1114,7 +1113,9 @@ struct Renderer::Impl {
   }
 
   // Reads what the window holds now (the first `build` commands over the clear) into the
-  // picture. A window that cannot be read this way turns retaining off for good.
+  // picture, the way the window is read back: a multisampled window is resolved as its
+  // read-back is, so later frames show the very pixels a frame drawn in full shows. A
+  // context that cannot take the picture turns retaining off for good.
   void take_kept(int w, int h, RenderStats& stats) {
     while (glGetError() != GL_NO_ERROR) {
     }
@@ -1127,21 +1128,16 @@ struct Renderer::Impl {
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-      glGenFramebuffers(1, &kept.fbo);
-      glBindFramebuffer(GL_FRAMEBUFFER, kept.fbo);
-      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, kept.tex, 0);
-      bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-      glBindFramebuffer(GL_FRAMEBUFFER, GLuint(target_fb));
       kept.w = w;
       kept.h = h;
-      if (!complete) return give_up_retaining();
     }
-    // A multisampled window is resolved by the copy, so the picture holds the pixels
-    // the window would show.
+    std::vector<uint8_t> pixels(size_t(w) * size_t(h) * 4);  // only while the picture is made
     glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(target_fb));
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, kept.fbo);
-    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(target_fb));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    glBindTexture(GL_TEXTURE_2D, kept.tex);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     if (glGetError() != GL_NO_ERROR) return give_up_retaining();
     kept.count = build;
     kept.key = sums[build - 1];
