@@ -42,8 +42,8 @@ size_t tail_count(const Hammer& a) { return std::min(a.tail_n, a.tail.size()); }
 
 // --- the monster rig -------------------------------------------------------------
 
-Vec2 Deck::MoonWalk::pose(Vec2 p, int kind, double t) const {
-  Vec2 q = Walkers::pose(p, kind, t);
+Vec2 Deck::MoonWalk::moon_walk(Vec2 p, int kind, double t) {
+  Vec2 q = Walkers::walk(p, kind, t);
   if (kind < 0 || kind > 8) return q;
   const double x = p.x, y = p.y;
   const double ex = GAZE[kind].x, ey = GAZE[kind].y;

@@ -17,7 +17,7 @@ class Deck : public Style {
  public:
   // The monster rig every screen draws its monsters with: the generic warp plus
   // per-kind extra motion and a jaw, and the eye points for comic hit faces.
-  class MoonWalk : public Walkers {
+  class MoonWalk final : public Walkers {
    public:
     // Eye centre in the cell and half the distance between the eyes, by kind.
     static constexpr Vec2 GAZE[9] = {{0.55f, 0.74f},   {0.64f, 0.686f}, {0.503f, 0.535f},
@@ -25,11 +25,16 @@ class Deck : public Style {
                                      {0.534f, 0.51f},  {0.535f, 0.422f}, {0.482f, 0.307f}};
     static constexpr float SPACING[9] = {0.113f, 0.1f, 0.133f, 0.137f, 0.093f, 0.141f, 0.113f, 0.121f, 0.106f};
 
-    Vec2 pose(Vec2 p, int kind, double t) const override;
+    Vec2 pose(Vec2 p, int kind, double t) const override { return moon_walk(p, kind, t); }
+    // The generic warp with each kind's extra motion and the jaw.
+    static Vec2 moon_walk(Vec2 p, int kind, double t);
     // The two eye points (left, then right in the cell) of the frame `draw` shows with
     // the same arguments, with rect as the cell. An unknown kind gives feet twice.
     std::array<Vec2, 2> eye_pair(int kind, double phase, Vec2 feet, float w, float angle, float squish, bool flip,
                                  Rect rect) const;
+
+   protected:
+    Warp warp() const override { return &moon_walk; }
   };
 
   static constexpr int NEAR_FACE_BUDGET = 10;

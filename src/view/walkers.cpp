@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
+
+#include "platform/background.h"
 
 namespace qv {
 
@@ -18,7 +21,7 @@ Vec2 Walkers::hinge(Vec2 v, Vec2 pivot, float angle, float weight) {
   return (turned - d) * weight;
 }
 
-Vec2 Walkers::pose(Vec2 p, int kind, double t) const {
+Vec2 Walkers::walk(Vec2 p, int kind, double t) {
   const double x = p.x, y = p.y;
   const double a = std::fabs(x - 0.5);
   const double sg = x > 0.5 ? 1.0 : -1.0;
@@ -80,13 +83,12 @@ Vec2 Walkers::to_mesh(Vec2 warped, Rect cell) {
   return Vec2{(warped.x - 0.5f) * cell.w, (warped.y - 1.0f) * cell.h} / longer;
 }
 
-void Walkers::init(const Rect* cells, int count, Vec2 texture_size) {
-  cells_.assign(cells, cells + std::max(0, count));
-  size_ = texture_size;
+Walkers::Bake Walkers::bake(const std::vector<Rect>& cells, Vec2 size,
+                            const std::function<Vec2(Vec2, int, double)>& pose) {
+  Bake b;
   for (int level = 0; level < LEVELS; ++level) {
     const int n = LEVEL_CELLS[level], side = n + 1;
-    std::vector<int>& links = links_[level];
-    links.clear();
+    std::vector<int>& links = b.links[level];
     links.reserve(size_t(n) * n * 6);
     for (int y = 0; y < n; ++y)
       for (int x = 0; x < n; ++x) {
@@ -94,12 +96,12 @@ void Walkers::init(const Rect* cells, int count, Vec2 texture_size) {
         links.insert(links.end(), {a, a + 1, a + side, a + 1, a + side + 1, a + side});
       }
   }
-  bool sized = size_.x > 0 && size_.y > 0 && std::isfinite(size_.x) && std::isfinite(size_.y);
-  frames_.assign(cells_.size(), {});
-  for (size_t i = 0; i < cells_.size(); ++i) {
-    Rect cell = cells_[i];
+  bool sized = size.x > 0 && size.y > 0 && std::isfinite(size.x) && std::isfinite(size.y);
+  b.frames.assign(cells.size(), {});
+  for (size_t i = 0; i < cells.size(); ++i) {
+    Rect cell = cells[i];
     for (int j = 0; j < COUNT; ++j) {
-      Mesh& m = frames_[i][j];
+      Mesh& m = b.frames[i][j];
       m.verts.resize(VERTICES);
       m.uvs.resize(VERTICES);
       double t = j * 2 * M_PI / COUNT;
@@ -108,17 +110,17 @@ void Walkers::init(const Rect* cells, int count, Vec2 texture_size) {
           Vec2 g{float(x) / N, float(y) / N};
           int k = SIDE * y + x;
           m.verts[k] = to_mesh(pose(g, int(i), t), cell);
-          m.uvs[k] = sized ? Vec2{(cell.x + g.x * cell.w) / size_.x, (cell.y + g.y * cell.h) / size_.y} : Vec2{};
+          m.uvs[k] = sized ? Vec2{(cell.x + g.x * cell.w) / size.x, (cell.y + g.y * cell.h) / size.y} : Vec2{};
         }
     }
   }
   for (int level = 1; level < LEVELS; ++level) {
     const int n = LEVEL_CELLS[level], side = n + 1, stride = N / n;
-    coarse_[level].assign(cells_.size(), {});
-    for (size_t i = 0; i < cells_.size(); ++i)
+    b.coarse[level].assign(cells.size(), {});
+    for (size_t i = 0; i < cells.size(); ++i)
       for (int j = 0; j < COUNT; ++j) {
-        const Mesh& full = frames_[i][j];
-        Mesh& m = coarse_[level][i][j];
+        const Mesh& full = b.frames[i][j];
+        Mesh& m = b.coarse[level][i][j];
         m.verts.resize(size_t(side) * side);
         m.uvs.resize(size_t(side) * side);
         for (int y = 0; y <= n; ++y)
@@ -129,6 +131,60 @@ void Walkers::init(const Rect* cells, int count, Vec2 texture_size) {
           }
       }
   }
+  return b;
+}
+
+namespace {
+
+// Bakes made or being made in this process, by warp, cells and sheet size. A few at
+// most: the game has one rig; tests and tools bake a handful of sheets.
+struct Shared {
+  Walkers::Warp warp;
+  std::vector<Rect> cells;
+  Vec2 size;
+  std::shared_future<std::shared_ptr<const Walkers::Bake>> bake;
+};
+constexpr size_t SHARED_KEPT = 8;
+
+bool same_cells(const std::vector<Rect>& a, const std::vector<Rect>& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](const Rect& p, const Rect& q) {
+           return p.x == q.x && p.y == q.y && p.w == q.w && p.h == q.h;
+         });
+}
+
+}  // namespace
+
+void Walkers::init(const Rect* cells, int count, Vec2 texture_size) {
+  cells_.assign(cells, cells + std::max(0, count));
+  size_ = texture_size;
+  baked_.reset();
+  pending_ = {};
+  const Warp w = warp();
+  if (!w) {
+    baked_ = std::make_shared<const Bake>(bake(cells_, size_, [this](Vec2 p, int kind, double t) {
+      return pose(p, kind, t);
+    }));
+    return;
+  }
+  static std::mutex guard;
+  static std::vector<Shared> shared;
+  std::lock_guard<std::mutex> hold(guard);
+  for (const Shared& s : shared)
+    if (s.warp == w && s.size.x == size_.x && s.size.y == size_.y && same_cells(s.cells, cells_)) {
+      pending_ = s.bake;
+      return;
+    }
+  pending_ = in_background([w, cells = cells_, size = size_] {
+    return std::shared_ptr<const Bake>(std::make_shared<const Bake>(bake(cells, size, w)));
+  });
+  if (shared.size() >= SHARED_KEPT) shared.erase(shared.begin());
+  shared.push_back({w, cells_, size_, pending_});
+}
+
+const Walkers::Bake& Walkers::baked() const {
+  if (!baked_ && pending_.valid()) baked_ = pending_.get();
+  static const Bake none;
+  return baked_ ? *baked_ : none;
 }
 
 int Walkers::level_for(float pixels) {
@@ -150,7 +206,7 @@ Transform2D Walkers::placement(Vec2 feet, float w, float roll, float squish, boo
 
 void Walkers::draw(CanvasItem& canvas, const TextureRef& sheet, int kind, double phase, Vec2 feet, float w,
                    float roll, float squish, Color col, bool flip) const {
-  if (kind < 0 || size_t(kind) >= frames_.size() || !sheet || !sheet->valid()) return;
+  if (kind < 0 || size_t(kind) >= frames().size() || !sheet || !sheet->valid()) return;
   if (!(w > 0) || !std::isfinite(w) || !(squish > 0) || !std::isfinite(squish) || !std::isfinite(roll)) return;
   if (!std::isfinite(feet.x) || !std::isfinite(feet.y)) return;
   // The grid follows the monster's size on screen: the longer of its stretched sides
@@ -159,7 +215,7 @@ void Walkers::draw(CanvasItem& canvas, const TextureRef& sheet, int kind, double
   float along = std::max(std::hypot(xf.a, xf.b), std::hypot(xf.c, xf.d)) * canvas.pixel_scale();
   int level = level_for(w * std::max(squish, 1 / squish) * along);
   const Mesh& m = frames(level)[kind][frame_index(phase)];
-  canvas.draw_mesh(sheet, m.verts, m.uvs, links_[level], placement(feet, w, roll, squish, flip), col);
+  canvas.draw_mesh(sheet, m.verts, m.uvs, links(level), placement(feet, w, roll, squish, flip), col);
 }
 
 }  // namespace qv

@@ -2,9 +2,12 @@
 // the cell and sheet, the hinge, worked warp values, frame choice and placement.
 #include "view/walkers.h"
 
+#include "view/deck.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace qv {
@@ -64,6 +67,74 @@ TEST(Walkers, ZeroSizedSheetBakesFiniteFramesWithoutTexturePosition) {
         ASSERT_TRUE(std::isfinite(m.verts[i].x) && std::isfinite(m.verts[i].y));
         ASSERT_EQ(m.uvs[i], Vec2(0, 0));
       }
+}
+
+// The monster rig's warp baked in place through its virtual pose, as a rig that
+// names no shareable warp does: the reference for the shared bake.
+class InPlace : public Walkers {
+ public:
+  Vec2 pose(Vec2 p, int kind, double t) const override { return Deck::MoonWalk::moon_walk(p, kind, t); }
+};
+
+bool same_bits(const std::vector<Vec2>& a, const std::vector<Vec2>& b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(Vec2)) == 0;
+}
+
+// Every level, kind and frame bit for bit, and the triangle lists.
+void expect_same_bake(const Walkers& a, const Walkers& b) {
+  for (int level = 0; level < Walkers::LEVELS; ++level) {
+    ASSERT_EQ(a.links(level), b.links(level)) << "level " << level;
+    ASSERT_EQ(a.frames(level).size(), b.frames(level).size()) << "level " << level;
+    for (size_t kind = 0; kind < a.frames(level).size(); ++kind)
+      for (int j = 0; j < Walkers::COUNT; ++j) {
+        const Walkers::Mesh &m = a.frames(level)[kind][j], &n = b.frames(level)[kind][j];
+        ASSERT_TRUE(same_bits(m.verts, n.verts)) << "level " << level << " kind " << kind << " frame " << j;
+        ASSERT_TRUE(same_bits(m.uvs, n.uvs)) << "level " << level << " kind " << kind << " frame " << j;
+      }
+  }
+}
+
+TEST(Walkers, TheMonsterRigsSharedBakeIsTheOneBakedInPlace) {
+  for (Vec2 size : {Vec2{1280, 1280}, Vec2{640, 640}, Vec2{0, 0}}) {
+    Deck::MoonWalk shared;
+    shared.init(Deck::CELLS, 9, size);
+    InPlace eager;
+    eager.init(Deck::CELLS, 9, size);
+    ASSERT_EQ(shared.frames().size(), 9u);
+    expect_same_bake(shared, eager);
+  }
+}
+
+TEST(Walkers, RigsOfOneSheetShareOneBakeAndOthersGetTheirOwn) {
+  Deck::MoonWalk a, b, other, fewer;
+  a.init(Deck::CELLS, 9, {1280, 1280});
+  b.init(Deck::CELLS, 9, {1280, 1280});
+  other.init(Deck::CELLS, 9, {2560, 2560});
+  fewer.init(Deck::CELLS, 4, {1280, 1280});
+  EXPECT_EQ(&a.baked(), &b.baked());
+  EXPECT_NE(&a.baked(), &other.baked());
+  EXPECT_NE(&a.baked(), &fewer.baked());
+  ASSERT_EQ(fewer.frames().size(), 4u);
+  // The texture coordinates follow each rig's own sheet.
+  const Rect c = Deck::CELLS[2];
+  EXPECT_EQ(a.frames()[2][5].uvs[0], Vec2(c.x / 1280, c.y / 1280));
+  EXPECT_EQ(other.frames()[2][5].uvs[0], Vec2(c.x / 2560, c.y / 2560));
+  // A rig set up again takes the bake of its new sheet.
+  b.init(Deck::CELLS, 9, {2560, 2560});
+  EXPECT_EQ(&b.baked(), &other.baked());
+  EXPECT_EQ(a.frames()[2][5].uvs[0], Vec2(c.x / 1280, c.y / 1280));
+}
+
+TEST(Walkers, ARigGoneBeforeItsBakeWasNeededLeavesItWhole) {
+  {
+    Deck::MoonWalk gone;
+    gone.init(Deck::CELLS, 9, {1000, 1000});
+  }
+  Deck::MoonWalk later;
+  later.init(Deck::CELLS, 9, {1000, 1000});
+  InPlace eager;
+  eager.init(Deck::CELLS, 9, {1000, 1000});
+  expect_same_bake(later, eager);
 }
 
 TEST(Walkers, HingeTurnsAboutThePivotAndScales) {
