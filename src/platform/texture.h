@@ -114,6 +114,9 @@ class Texture {
   // (a picture baked once and only drawn); such a texture keeps its GL copy.
   void upload_only() { upload_only_ = true; }
   bool is_upload_only() const { return upload_only_; }
+  // Changes whenever the pixels do (a new texture, an edit): what a picture drawn
+  // earlier from this texture was drawn from, so it can tell it is out of date.
+  uint64_t serial() const { return base_ ? base_->serial() : serial_; }
 
   // Renderer bookkeeping.
   uint32_t gl_id = 0;
@@ -133,6 +136,8 @@ class Texture {
   mutable Image image_;
   std::string path_;          // the file a picture is decoded from; empty once made from pixels or edited
   mutable int w_ = 0, h_ = 0;  // the owning picture's size
+  uint64_t serial_ = next_serial();
+  static uint64_t next_serial();
   TextureRef base_;
   Rect region_;
   bool clip_ = false;
