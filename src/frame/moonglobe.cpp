@@ -165,9 +165,10 @@ Material3DRef material(const char* fragment, Color tint, const char* vertex = ""
 
 int load_mesh(View3D& view, const std::string& name) {
   std::string error;
-  MeshData mesh = MeshData::load(files::data_path("art/moon28_" + name + ".mesh"), &error);
+  const std::string path = files::data_path("art/moon28_" + name + ".mesh");
+  MeshData mesh = MeshData::load(path, &error);
   if (!error.empty()) os::log_warning("globe: " + error);
-  return view.add_mesh(std::move(mesh));
+  return view.add_mesh_file(path, std::move(mesh));
 }
 
 }  // namespace

@@ -184,6 +184,8 @@ struct View3D::Impl {
   struct Mesh {
     MeshData data;
     GLuint vao = 0, vbo = 0, ibo = 0;
+    std::string path;  // where `data` is read again from, when it is let go after upload
+    GLsizei count = 0;  // indices in GL
   };
   struct Instance {
     int mesh;
@@ -290,7 +292,12 @@ struct View3D::Impl {
 
   void upload(Mesh& m) {
     if (m.vao) return;
+    if (!m.path.empty() && m.data.positions.empty()) {
+      m.data = MeshData::load(m.path);
+      if (!m.data.consistent()) m.data = MeshData();
+    }
     const MeshData& d = m.data;
+    m.count = GLsizei(d.indices.size());
     std::vector<float> v;
     v.reserve(d.positions.size() * FLOATS_PER_VERTEX);
     for (size_t i = 0; i < d.positions.size(); ++i) {
@@ -317,6 +324,7 @@ struct View3D::Impl {
       offset += size_t(sizes[a]);
     }
     glBindVertexArray(0);
+    if (!m.path.empty()) m.data = MeshData();  // GL holds it now; the file has it again
   }
 
   // The GL texture of a material's picture, decoded and uploaded on first use.
@@ -365,10 +373,11 @@ struct View3D::Impl {
   void draw(const Instance& in, const Transform3D& view, const Mat4& projection) {
     if (!in.visible || !in.material || in.mesh < 0 || size_t(in.mesh) >= meshes.size()) return;
     Mesh& m = meshes[size_t(in.mesh)];
-    if (m.data.indices.empty()) return;
+    if (!m.vao && m.data.indices.empty() && m.path.empty()) return;
     const Program& p = program(*in.material);
     if (!p.id) return;
     upload(m);
+    if (m.count == 0) return;
     if (in.material->cull_back)
       glEnable(GL_CULL_FACE);
     else
@@ -390,7 +399,7 @@ struct View3D::Impl {
       glUniform1i(p.picture, 0);
     }
     glBindVertexArray(m.vao);
-    glDrawElements(GL_TRIANGLES, GLsizei(m.data.indices.size()), GL_UNSIGNED_INT, nullptr);
+    glDrawElements(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr);
   }
 
   // The projection, with y turned over so the target's first row is the picture's
@@ -488,6 +497,12 @@ int View3D::add_mesh(MeshData mesh) {
   if (!mesh.consistent()) mesh = MeshData();  // drawn as nothing rather than read out of bounds
   impl_->meshes.push_back({std::move(mesh)});
   return int(impl_->meshes.size()) - 1;
+}
+
+int View3D::add_mesh_file(const std::string& path, MeshData mesh) {
+  int id = add_mesh(std::move(mesh));
+  impl_->meshes.back().path = path;
+  return id;
 }
 
 int View3D::add_instance(int mesh, Material3DRef material) {

@@ -113,6 +113,9 @@ class View3D {
   Camera3D& camera();
 
   int add_mesh(MeshData mesh);  // returns its id; meshes are shared by any number of instances
+  // A mesh of the data tree (`mesh` as read from `path`): its vertices are let go once in
+  // GL and read from the file again when the view's storage comes back after a release.
+  int add_mesh_file(const std::string& path, MeshData mesh);
   // An instance of a mesh in the view's world; returns its id.
   int add_instance(int mesh, Material3DRef material);
   void set_transform(int instance, const Transform3D& xf);

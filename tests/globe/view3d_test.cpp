@@ -145,6 +145,27 @@ TEST_F(View3DTest, RendersOnlyWhenRequested) {
   EXPECT_FALSE(view.render_pending());
 }
 
+// A mesh from a file lets its vertices go once in GL: after the view's storage was let
+// go (the map left), the next render reads the file again and still draws it.
+TEST_F(View3DTest, AMeshFromAFileIsReadAgainAfterItsStorageWentAway) {
+  std::string file = ::testing::TempDir() + "/qv_square_" + std::to_string(getpid()) + ".mesh";
+  ASSERT_TRUE(square(0, {1, 0, 0}).save(file));
+  view.add_instance(view.add_mesh_file(file, MeshData::load(file)), mat(FLAT, {1, 1, 1, 1}));
+  Color c = render().get_pixel(S / 2, S / 2);
+  EXPECT_GT(c.r, 0.95f);
+  EXPECT_LT(c.g, 0.05f);
+  // The file now holds another colour: only a mesh read again shows it.
+  ASSERT_TRUE(square(0, {0, 1, 0}).save(file));
+  view.request_render();
+  EXPECT_GT(render().get_pixel(S / 2, S / 2).r, 0.95f) << "in GL, the mesh is not read again";
+  view.picture()->release_produced();
+  view.request_render();
+  c = render().get_pixel(S / 2, S / 2);
+  EXPECT_GT(c.g, 0.95f) << "read from the file again after the storage went";
+  EXPECT_LT(c.r, 0.05f);
+  std::remove(file.c_str());
+}
+
 // A material's picture is read per pixel: a square whose four vertices are all
 // white shows both halves of a red and blue picture, and its uvs tile it.
 TEST_F(View3DTest, SamplesAMaterialsPicturePerPixel) {
