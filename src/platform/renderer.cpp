@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <span>
 #include <string>
 #include <thread>
@@ -877,6 +878,63 @@ struct Renderer::Impl {
     return n;
   }
 
+  // A mipmapped picture that every draw of a frame minifies by more than this is stored
+  // from its second level down: trilinear sampling then never reads the full size, so the
+  // smaller storage shows the same pixels (a margin over two for rounding).
+  static constexpr float SKIP_FIRST_LEVEL = 2.02f;
+
+  static bool may_skip_levels(const Texture& t) {
+    return t.mipmaps() && !t.is_coverage() && !t.is_produced() && t.can_reupload() && !t.is_upload_only();
+  }
+
+  // The least texels per device pixel that a frame's triangles read from each mipmapped
+  // picture. A triangle maps pixels to texels affinely, so its footprint is one number:
+  // the largest component of that map's derivatives, which no implicit level of detail
+  // falls below. Pictures stored without their first level that are now drawn larger are
+  // marked for a full upload.
+  void measure_footprints() {
+    for (size_t k = 0; k < batches.size(); ++k) {
+      Texture* t = batches[k].tex;
+      if (!t || !may_skip_levels(*t)) continue;
+      if (t->footprint_frame != frame) {
+        t->footprint_frame = frame;
+        t->frame_footprint = std::numeric_limits<float>::max();
+      }
+      const float tw = float(t->width()), th = float(t->height());
+      uint32_t end = k + 1 < batches.size() ? batches[k + 1].first : uint32_t(idx.size());
+      float least = t->frame_footprint;
+      for (uint32_t i = batches[k].first; i + 2 < end; i += 3) {
+        const Vertex &a = verts[idx[i]], &b = verts[idx[i + 1]], &c = verts[idx[i + 2]];
+        if (!(a.fill == TEXTURE_FILL || b.fill == TEXTURE_FILL || c.fill == TEXTURE_FILL)) continue;
+        float x1 = b.x - a.x, y1 = b.y - a.y, x2 = c.x - a.x, y2 = c.y - a.y;
+        float det = x1 * y2 - x2 * y1;
+        if (!(std::fabs(det) > 1e-6f)) continue;  // covers no pixel
+        float u1 = (b.u - a.u) * tw, v1 = (b.v - a.v) * th, u2 = (c.u - a.u) * tw, v2 = (c.v - a.v) * th;
+        float dudx = (u1 * y2 - u2 * y1) / det, dudy = (u2 * x1 - u1 * x2) / det;
+        float dvdx = (v1 * y2 - v2 * y1) / det, dvdy = (v2 * x1 - v1 * x2) / det;
+        float reach = std::max({std::fabs(dudx), std::fabs(dudy), std::fabs(dvdx), std::fabs(dvdy)});
+        least = std::min(least, reach);
+      }
+      t->frame_footprint = least;
+      if (least < SKIP_FIRST_LEVEL) t->full_frame = frame;
+      if (t->gl_skipped > 0 && t->gl_id && t->gl_epoch == epoch && least < SKIP_FIRST_LEVEL) t->dirty = true;
+    }
+  }
+
+  // Of the texture bound.
+  static void set_sampling(int levels, bool coverage) {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, levels > 1 ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    if (coverage) {  // sampled as white with the channel's opacity, like an RGBA picture
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+    }
+  }
+
   void upload(Texture& t) {
     if (t.is_produced()) return;  // its producer fills gl_id on the GPU
     if (t.gl_id && t.gl_epoch == epoch && !t.dirty) return;
@@ -907,16 +965,7 @@ struct Renderer::Impl {
       // Storage of exactly the levels drawn: a texture given its level 0 alone is
       // otherwise stored by the driver with room for a whole mip chain it may never use.
       glTexStorage2D(GL_TEXTURE_2D, levels, coverage ? GL_R8 : GL_RGBA8, w, h);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, levels > 1 ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-      if (coverage) {  // sampled as white with the channel's opacity, like an RGBA picture
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
-      }
+      set_sampling(levels, coverage);
       t.gl_w = w;
       t.gl_h = h;
       t.gl_levels = levels;
@@ -928,8 +977,49 @@ struct Renderer::Impl {
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, coverage ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, pixels);
     texture_bytes += bytes;
     if (levels > 1) glGenerateMipmap(GL_TEXTURE_2D);
+    t.gl_skipped = 0;
+    t.full_frame = frame;
     t.dirty = false;
     t.drop_pixels();  // a picture from a file is decoded again if it is ever read back
+    if (may_shrink(t) && t.footprint_frame == frame && t.frame_footprint >= SKIP_FIRST_LEVEL) shrink(t);
+  }
+
+  // A picture stored with its whole chain that has not needed its full size for a while
+  // (drawn smaller, or not drawn) keeps only the levels from its second down: they are
+  // copied on the GPU from the storage they replace, so the smaller storage holds the
+  // very texels the full one did and, as no sampling read the full size, shows the same
+  // pixels. A draw that needs the full size uploads it again (decoded if need be).
+  static constexpr uint64_t SHRINK_AFTER = 60;  // frames without a need for the full size
+  std::vector<GLuint> retired;                   // storage replaced by a smaller copy
+  bool may_shrink(const Texture& t) const {
+    return may_skip_levels(t) && t.gl_id && t.gl_epoch == epoch && !t.dirty && t.gl_skipped == 0 &&
+           t.gl_levels > 1 && t.gl_w % 2 == 0 && t.gl_h % 2 == 0;
+  }
+  void shrink(Texture& t) {
+    const int w = t.gl_w / 2, h = t.gl_h / 2, levels = t.gl_levels - 1;
+    glFinish();  // the levels copied may still be being made (a software driver has been seen copying them blank)
+    GLuint id = 0, fbo = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glTexStorage2D(GL_TEXTURE_2D, levels, GL_RGBA8, w, h);
+    set_sampling(levels, false);
+    GLint read_fbo = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read_fbo);
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+    for (int level = 0; level < levels; ++level) {
+      glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.gl_id, level + 1);
+      glCopyTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, 0, 0, std::max(1, w >> level), std::max(1, h >> level));
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(read_fbo));
+    glDeleteFramebuffers(1, &fbo);
+    retired.push_back(t.gl_id);  // the copies may still be reading it: gone after the frame
+    t.gl_id = id;
+    t.gl_w = w;
+    t.gl_h = h;
+    t.gl_levels = levels;
+    t.gl_bytes = int64_t(w) * h * 4 * (levels > 1 ? 4 : 3) / 3;
+    t.gl_skipped = 1;
   }
 
   // Before a frame's uploads: while the pictures held in GL and those this frame adds
@@ -967,6 +1057,8 @@ struct Renderer::Impl {
         ++k;
       }
     }
+    for (Texture* t : resident())
+      if (may_shrink(*t) && t->full_frame + SHRINK_AFTER < frame) shrink(*t);
     // Pictures no screen has drawn for a long while go whatever the budget.
     for (size_t k = 0; k < resident().size();) {
       Texture* t = resident()[k];
@@ -1031,6 +1123,7 @@ struct Renderer::Impl {
   // Textures are brought up to date and bound on unit 0.
   void submit(int w, int h, RenderStats& stats) {
     ++frame;
+    measure_footprints();
     make_room();
     decode_pending();
     glActiveTexture(GL_TEXTURE0);
@@ -1362,6 +1455,8 @@ void Renderer::render(Node& root, int w, int h, Color clear) {
   stats_ = {};
   if (!r.program || w <= 0 || h <= 0) return;
   for (uint32_t id : gl_take_released(r.epoch)) glDeleteTextures(1, &id);
+  if (!r.retired.empty()) glDeleteTextures(GLsizei(r.retired.size()), r.retired.data());
+  r.retired.clear();
 
   r.items.clear();
   r.collect(root, Transform2D{}, Color{}, 0);

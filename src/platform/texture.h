@@ -123,6 +123,12 @@ class Texture {
   uint32_t gl_epoch = 0;  // the GL context gl_id belongs to (a new context uploads again)
   bool dirty = true;
   int gl_w = 0, gl_h = 0, gl_levels = 0;  // the storage gl_id was made with
+  // Levels of the picture's mip chain left out of that storage: 1 once no draw for a while
+  // has read its full size (every one minified it two times or more).
+  int gl_skipped = 0;
+  float frame_footprint = 0;  // the least texels per pixel any draw of the frame `footprint_frame` reads
+  uint64_t footprint_frame = 0;
+  uint64_t full_frame = 0;  // the last frame that stored or needed the full size
   int64_t gl_bytes = 0;                    // what that storage holds, mipmaps included
   uint64_t gl_frame = 0;                   // the last frame that drew it
 
