@@ -86,6 +86,10 @@ struct Setup {
       error = window.error();
       return;
     }
+    // The frame drawn again and again is the same each time, which would come whole
+    // from the retained picture: the figures are those of a frame built in full, as a
+    // frame of a live night is.
+    renderer.set_retain(false);
     *board.settings = settings;
     board.atlas();
     auto sheet = board.tex->find(std::string("moon_feral"));

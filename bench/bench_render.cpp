@@ -68,6 +68,7 @@ struct Setup {
     o.vsync = false;
     ok = window.open(o) && renderer.init();
     if (!ok) std::fprintf(stderr, "bench_render: %s\n", window.error().c_str());
+    renderer.set_retain(false);  // the same frame again and again: measured as built in full
     frame.heavy = Font::load("/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc", 2);
     frame.intl = Font::load("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc", 0);
     Image img(64, 64);

@@ -126,13 +126,20 @@ int night(int render_every, int max_frames, bool silent) {
   };
   std::string phases;  // resident memory now and at its peak after each part of the evening
   auto mark = [&](const char* name) {
-    char buf[96];
-    std::snprintf(buf, sizeof buf, "%s\"%s\": [%.1f, %.1f]", phases.empty() ? "" : ", ", name, rss_mib(), hwm_mib());
+    char buf[128];
+    std::snprintf(buf, sizeof buf, "%s\"%s\": [%.1f, %.1f, %.1f]", phases.empty() ? "" : ", ", name, rss_mib(),
+                  hwm_mib(), double(g.app.renderer().texture_bytes_held()) / (1 << 20));
     phases += buf;
     // BENCH_SMAPS=PREFIX keeps the kernel's per-mapping account of each part, for a breakdown.
     if (const char* prefix = std::getenv("BENCH_SMAPS")) {
       std::ifstream in("/proc/self/smaps");
       std::ofstream(std::string(prefix) + "." + name) << in.rdbuf();
+    }
+    // BENCH_EXIT_AT=PART stops right there without freeing anything, so a heap profiler's
+    // "leaked" list is what that part holds (heaptrack -o F bench_start night ...).
+    if (const char* at = std::getenv("BENCH_EXIT_AT"); at && std::strcmp(at, name) == 0) {
+      std::fflush(stdout);
+      _exit(0);
     }
   };
   auto show = [&](int frames) {
@@ -176,7 +183,7 @@ int night(int render_every, int max_frames, bool silent) {
   mark("results");
   const double night_peak_mib = night_peak ? hwm_mib() : peak_rss_mib();
   std::printf("{\"frames\": %d, \"night_s\": %.1f, \"wall_s\": %.2f, \"sound\": %s, \"lines_said\": %zu, "
-              "\"textures_mib\": %.1f, \"rss_now_and_peak_mib\": {%s}, \"evening_peak_rss_mib\": %.1f, "
+              "\"textures_mib\": %.1f, \"rss_now_peak_and_textures_mib\": {%s}, \"evening_peak_rss_mib\": %.1f, "
               "\"peak_rss_mib\": %.1f}\n",
               frames, night_s, wall, silent ? "false" : "true", root.speech->history.size(),
               double(g.app.renderer().texture_bytes_held()) / (1 << 20), phases.c_str(),

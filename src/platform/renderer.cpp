@@ -4,13 +4,16 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <span>
 #include <string>
 #include <thread>
+#include <type_traits>
 
 #include "platform/assert.h"
 #include "platform/render_gl.h"
@@ -124,6 +127,83 @@ void main() {
   }
 }
 )";
+
+// The retained picture is copied into the window as it was read out of it: one
+// triangle over the whole viewport, each fragment taking its own texel, unblended.
+const char* COPY_VERTEX_SHADER = R"(#version 300 es
+void main() {
+  gl_Position = vec4(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0, 0.0, 1.0);
+}
+)";
+const char* COPY_FRAGMENT_SHADER = R"(#version 300 es
+precision highp float;
+uniform highp sampler2D u_picture;
+out vec4 o_color;
+void main() { o_color = texelFetch(u_picture, ivec2(gl_FragCoord.xy), 0); }
+)";
+
+// A running 64-bit hash of what a frame draws, fed a word at a time: equal hashes
+// after the same number of commands mean the same leading commands.
+struct Hash {
+  uint64_t h;
+  void word(uint64_t w) { h = std::rotl(h ^ (w * 0x9E3779B97F4A7C15ull), 27) * 0x94D049BB133111EBull; }
+  void bytes(const void* p, size_t n) {
+    const auto* b = static_cast<const uint8_t*>(p);
+    for (; n >= 8; b += 8, n -= 8) {
+      uint64_t w;
+      std::memcpy(&w, b, 8);
+      word(w);
+    }
+    if (n) {
+      uint64_t w = 0;
+      std::memcpy(&w, b, n);
+      word(w ^ (uint64_t(n) << 56));
+    }
+  }
+  template <class T>
+  void pod(const T& v) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    bytes(&v, sizeof v);
+  }
+  template <class T>
+  void run(const ArenaSpan<T>& s) {
+    word(s.size());
+    if (!s.empty()) bytes(s.data(), s.size() * sizeof(T));
+  }
+};
+
+// Everything a command's pixels depend on besides the item it belongs to. A picture
+// drawn on the GPU may change on any frame, so a command drawing one never matches.
+uint64_t command_hash(const DrawCmd& c, uint64_t item, uint64_t frame) {
+  Hash k{item};
+  k.word(uint64_t(c.kind) | uint64_t(c.material) << 8 | uint64_t(c.antialiased) << 16 |
+         uint64_t(uint32_t(c.segments)) << 32);
+  k.pod(c.xf);
+  k.pod(c.color);
+  k.run(c.points);
+  k.run(c.colors);
+  k.run(c.uvs);
+  k.run(c.indices);
+  if (const Texture* t = c.texture.get()) {
+    if (t->is_produced() || t->owner()->is_produced()) k.word(~frame);
+    k.word(t->serial());
+    k.word(uint64_t(uint32_t(t->width())) << 32 | uint32_t(t->height()));
+    k.word(uint64_t(t->owner()->mipmaps()) | uint64_t(t->clip()) << 1);
+    k.pod(t->uv_rect());
+  } else {
+    k.word(0);
+  }
+  k.pod(c.rect);
+  k.pod(c.src);
+  k.pod(c.mesh_xf);
+  const float numbers[] = {c.width, c.radius, c.start, c.end, c.font_size, c.outline, c.cut, c.cut_high};
+  k.pod(numbers);
+  k.pod(c.box);
+  k.word(c.text.size());
+  if (!c.text.empty()) k.bytes(c.text.view().data(), c.text.size());
+  k.word(uint64_t(uintptr_t(c.font.get())));
+  return k.h;
+}
 
 // 28 bytes: the colour travels in four bytes. Colours may exceed 1 (a modulate that
 // brightens), so each vertex also carries the scale its bytes are multiplied by, in
@@ -292,6 +372,25 @@ struct Renderer::Impl {
   std::vector<Color> scratch_colors;
   std::vector<int> scratch_idx, scratch_ear;
   std::vector<glyphs::Quad> quads;
+
+  // The retained picture: the frame's leading commands as they were drawn into the
+  // window, read back into one window-sized texture.
+  struct Retained {
+    GLuint tex = 0;
+    int w = 0, h = 0;
+    size_t count = 0;  // leading commands it holds
+    uint64_t key = 0;  // the frame's running hash after them
+  } kept;
+  std::vector<uint64_t> sums, last_sums;  // running hash after each command, this frame and the last
+  // Leading commands that were the same in the last frames, and for how many frames.
+  size_t candidate = 0;
+  uint64_t candidate_key = 0;
+  int candidate_frames = 0;
+  bool retain = true, retain_failed = false;
+  GLuint copy_program = 0, copy_vao = 0;
+  GLint target_fb = 0;           // the framebuffer this frame draws into
+  size_t reuse = 0, build = 0;   // commands drawn from the picture, or to put in it this frame
+  size_t build_batch = SIZE_MAX;  // the picture is read before this batch is drawn
 
   // State of the command being tessellated.
   Transform2D m;  // item space to window pixels
@@ -618,14 +717,6 @@ struct Renderer::Impl {
     }
   }
 
-  // True when `r` (in the command's own units, under `xf` into window pixels) lies
-  // wholly outside the window; a box that is not a number is never left out.
-  bool outside(Rect r, const Transform2D& xf) const {
-    Vec2 k[4] = {xf.apply(r.pos()), xf.apply({r.right(), r.y}), xf.apply({r.right(), r.bottom()}),
-                 xf.apply({r.x, r.bottom()})};
-    Extent e = extent(k);
-    return e.x1 < 0 || e.y1 < 0 || e.x0 > view_w || e.y0 > view_h;
-  }
   // The smallest and largest coordinates of a non-empty run of points.
   struct Extent {
     float x0, y0, x1, y1;
@@ -649,29 +740,41 @@ struct Renderer::Impl {
   // tessellation adds around the outline (stroke widths at the mitre limit, the rims'
   // device pixel, a box's border and shadow). Text is always built.
   bool off_screen(const DrawCmd& c) const {
+    Extent e;
+    return reach(c, e) && (e.x1 < 0 || e.y1 < 0 || e.x0 > view_w || e.y0 > view_h);
+  }
+  // The window pixels a command can touch, as a box; false when it cannot tell (text,
+  // commands without points).
+  bool reach(const DrawCmd& c, Extent& e) const {
+    auto box = [&](Rect r, const Transform2D& xf) {
+      Vec2 k[4] = {xf.apply(r.pos()), xf.apply({r.right(), r.y}), xf.apply({r.right(), r.bottom()}),
+                   xf.apply({r.x, r.bottom()})};
+      e = extent(k);
+      return true;
+    };
     switch (c.kind) {
       case DrawKind::Line:
       case DrawKind::Polyline:
         if (c.points.empty()) return false;
-        return outside(bounds(c.points).grow(4 * (std::max(c.width, px) / 2 + px)), m);
+        return box(bounds(c.points).grow(4 * (std::max(c.width, px) / 2 + px)), m);
       case DrawKind::Arc:
         if (c.points.empty()) return false;
-        return outside(Rect(c.points[0].x, c.points[0].y, 0, 0).grow(c.radius + 4 * (std::max(c.width, px) / 2 + px)), m);
+        return box(Rect(c.points[0].x, c.points[0].y, 0, 0).grow(c.radius + 4 * (std::max(c.width, px) / 2 + px)), m);
       case DrawKind::Circle:
         if (c.points.empty()) return false;
-        return outside(Rect(c.points[0].x, c.points[0].y, 0, 0).grow(c.radius + 2 * px), m);
+        return box(Rect(c.points[0].x, c.points[0].y, 0, 0).grow(c.radius + 2 * px), m);
       case DrawKind::Polygon:
-        return c.points.size() >= 3 && outside(bounds(c.points).grow(3 * px), m);
+        return c.points.size() >= 3 && box(bounds(c.points).grow(3 * px), m);
       case DrawKind::Mesh:
-        return !c.points.empty() && outside(bounds(c.points), m * c.mesh_xf);
+        return !c.points.empty() && box(bounds(c.points), m * c.mesh_xf);
       case DrawKind::TextureRect:
       case DrawKind::TextureRegion:
-        return outside(c.rect, m);
+        return box(c.rect, m);
       case DrawKind::Box: {
         const StyleBox& b = c.box;
-        float reach = std::max(0.0f, b.border_width) + std::max(0.0f, b.shadow_size) + std::fabs(b.shadow_offset.x) +
-                      std::fabs(b.shadow_offset.y) + 2 * px;
-        return outside(c.rect.grow(reach), m);
+        float grow = std::max(0.0f, b.border_width) + std::max(0.0f, b.shadow_size) + std::fabs(b.shadow_offset.x) +
+                     std::fabs(b.shadow_offset.y) + 2 * px;
+        return box(c.rect.grow(grow), m);
       }
       case DrawKind::Text:
       case DrawKind::TextOutline:
@@ -750,6 +853,63 @@ struct Renderer::Impl {
     return n;
   }
 
+  // A mipmapped picture that every draw of a frame minifies by more than this is stored
+  // from its second level down: trilinear sampling then never reads the full size, so the
+  // smaller storage shows the same pixels (a margin over two for rounding).
+  static constexpr float SKIP_FIRST_LEVEL = 2.02f;
+
+  static bool may_skip_levels(const Texture& t) {
+    return t.mipmaps() && !t.is_coverage() && !t.is_produced() && t.can_reupload() && !t.is_upload_only();
+  }
+
+  // The least texels per device pixel that a frame's triangles read from each mipmapped
+  // picture. A triangle maps pixels to texels affinely, so its footprint is one number:
+  // the largest component of that map's derivatives, which no implicit level of detail
+  // falls below. Pictures stored without their first level that are now drawn larger are
+  // marked for a full upload.
+  void measure_footprints() {
+    for (size_t k = 0; k < batches.size(); ++k) {
+      Texture* t = batches[k].tex;
+      if (!t || !may_skip_levels(*t)) continue;
+      if (t->footprint_frame != frame) {
+        t->footprint_frame = frame;
+        t->frame_footprint = std::numeric_limits<float>::max();
+      }
+      const float tw = float(t->width()), th = float(t->height());
+      uint32_t end = k + 1 < batches.size() ? batches[k + 1].first : uint32_t(idx.size());
+      float least = t->frame_footprint;
+      for (uint32_t i = batches[k].first; i + 2 < end; i += 3) {
+        const Vertex &a = verts[idx[i]], &b = verts[idx[i + 1]], &c = verts[idx[i + 2]];
+        if (!(a.fill == TEXTURE_FILL || b.fill == TEXTURE_FILL || c.fill == TEXTURE_FILL)) continue;
+        float x1 = b.x - a.x, y1 = b.y - a.y, x2 = c.x - a.x, y2 = c.y - a.y;
+        float det = x1 * y2 - x2 * y1;
+        if (!(std::fabs(det) > 1e-6f)) continue;  // covers no pixel
+        float u1 = (b.u - a.u) * tw, v1 = (b.v - a.v) * th, u2 = (c.u - a.u) * tw, v2 = (c.v - a.v) * th;
+        float dudx = (u1 * y2 - u2 * y1) / det, dudy = (u2 * x1 - u1 * x2) / det;
+        float dvdx = (v1 * y2 - v2 * y1) / det, dvdy = (v2 * x1 - v1 * x2) / det;
+        float reach = std::max({std::fabs(dudx), std::fabs(dudy), std::fabs(dvdx), std::fabs(dvdy)});
+        least = std::min(least, reach);
+      }
+      t->frame_footprint = least;
+      if (least < SKIP_FIRST_LEVEL) t->full_frame = frame;
+      if (t->gl_skipped > 0 && t->gl_id && t->gl_epoch == epoch && least < SKIP_FIRST_LEVEL) t->dirty = true;
+    }
+  }
+
+  // Of the texture bound.
+  static void set_sampling(int levels, bool coverage) {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, levels > 1 ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    if (coverage) {  // sampled as white with the channel's opacity, like an RGBA picture
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+    }
+  }
+
   void upload(Texture& t) {
     if (t.is_produced()) return;  // its producer fills gl_id on the GPU
     if (t.gl_id && t.gl_epoch == epoch && !t.dirty) return;
@@ -780,16 +940,7 @@ struct Renderer::Impl {
       // Storage of exactly the levels drawn: a texture given its level 0 alone is
       // otherwise stored by the driver with room for a whole mip chain it may never use.
       glTexStorage2D(GL_TEXTURE_2D, levels, coverage ? GL_R8 : GL_RGBA8, w, h);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, levels > 1 ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-      if (coverage) {  // sampled as white with the channel's opacity, like an RGBA picture
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
-      }
+      set_sampling(levels, coverage);
       t.gl_w = w;
       t.gl_h = h;
       t.gl_levels = levels;
@@ -801,8 +952,49 @@ struct Renderer::Impl {
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, coverage ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, pixels);
     texture_bytes += bytes;
     if (levels > 1) glGenerateMipmap(GL_TEXTURE_2D);
+    t.gl_skipped = 0;
+    t.full_frame = frame;
     t.dirty = false;
     t.drop_pixels();  // a picture from a file is decoded again if it is ever read back
+    if (may_shrink(t) && t.footprint_frame == frame && t.frame_footprint >= SKIP_FIRST_LEVEL) shrink(t);
+  }
+
+  // A picture stored with its whole chain that has not needed its full size for a while
+  // (drawn smaller, or not drawn) keeps only the levels from its second down: they are
+  // copied on the GPU from the storage they replace, so the smaller storage holds the
+  // very texels the full one did and, as no sampling read the full size, shows the same
+  // pixels. A draw that needs the full size uploads it again (decoded if need be).
+  static constexpr uint64_t SHRINK_AFTER = 60;  // frames without a need for the full size
+  std::vector<GLuint> retired;                   // storage replaced by a smaller copy
+  bool may_shrink(const Texture& t) const {
+    return may_skip_levels(t) && t.gl_id && t.gl_epoch == epoch && !t.dirty && t.gl_skipped == 0 &&
+           t.gl_levels > 1 && t.gl_w % 2 == 0 && t.gl_h % 2 == 0;
+  }
+  void shrink(Texture& t) {
+    const int w = t.gl_w / 2, h = t.gl_h / 2, levels = t.gl_levels - 1;
+    glFinish();  // the levels copied may still be being made (a software driver has been seen copying them blank)
+    GLuint id = 0, fbo = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glTexStorage2D(GL_TEXTURE_2D, levels, GL_RGBA8, w, h);
+    set_sampling(levels, false);
+    GLint read_fbo = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read_fbo);
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+    for (int level = 0; level < levels; ++level) {
+      glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.gl_id, level + 1);
+      glCopyTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, 0, 0, std::max(1, w >> level), std::max(1, h >> level));
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(read_fbo));
+    glDeleteFramebuffers(1, &fbo);
+    retired.push_back(t.gl_id);  // the copies may still be reading it: gone after the frame
+    t.gl_id = id;
+    t.gl_w = w;
+    t.gl_h = h;
+    t.gl_levels = levels;
+    t.gl_bytes = int64_t(w) * h * 4 * (levels > 1 ? 4 : 3) / 3;
+    t.gl_skipped = 1;
   }
 
   // Before a frame's uploads: while the pictures held in GL and those this frame adds
@@ -840,6 +1032,8 @@ struct Renderer::Impl {
         ++k;
       }
     }
+    for (Texture* t : resident())
+      if (may_shrink(*t) && t->full_frame + SHRINK_AFTER < frame) shrink(*t);
     // Pictures no screen has drawn for a long while go whatever the budget.
     for (size_t k = 0; k < resident().size();) {
       Texture* t = resident()[k];
@@ -904,6 +1098,7 @@ struct Renderer::Impl {
   // Textures are brought up to date and bound on unit 0.
   void submit(int w, int h, RenderStats& stats) {
     ++frame;
+    measure_footprints();
     make_room();
     decode_pending();
     glActiveTexture(GL_TEXTURE0);
@@ -916,6 +1111,8 @@ struct Renderer::Impl {
       screen_w = w;
       screen_h = h;
     }
+    if (reuse) draw_kept(stats);
+    glUseProgram(program);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glBindVertexArray(vao);
     glBindBuffer(GL_ARRAY_BUFFER, vbo);
@@ -924,6 +1121,10 @@ struct Renderer::Impl {
     GLuint bound = ~0u;  // unknown: uploads and producers bind textures too
     for (size_t k = 0; k < batches.size(); ++k) {
       const Batch& b = batches[k];
+      if (k == build_batch) {
+        take_kept(w, h, stats);
+        bound = ~0u;
+      }
       uint32_t end = k + 1 < batches.size() ? batches[k + 1].first : uint32_t(idx.size());
       QV_ASSERT(b.first <= end && end <= idx.size());
       if (end == b.first) continue;
@@ -933,6 +1134,113 @@ struct Renderer::Impl {
       ++stats.draw_calls;
     }
     glBindVertexArray(0);
+  }
+
+  // ---- The retained picture
+
+  void drop_kept() {
+    if (kept.tex) glDeleteTextures(1, &kept.tex);
+    kept = {};
+  }
+
+  // Window pixels the commands [0, n) may cover, boxes clipped to the window; what
+  // cannot say where it draws (text) counts for nothing.
+  double prefix_area(size_t n) {
+    double area = 0;
+    size_t gi = 0;
+    for (const Item& it : items)
+      for (const DrawCmd& c : it.item->draw_list()) {
+        if (gi++ == n) return area;
+        m = it.xf * c.xf;
+        float det = std::abs(m.a * m.d - m.b * m.c);
+        if (!(det > 1e-12f) || !std::isfinite(det)) continue;
+        px = 1 / std::sqrt(det);
+        Extent e;
+        if (!reach(c, e)) continue;
+        float x0 = std::clamp(e.x0, 0.0f, view_w), x1 = std::clamp(e.x1, 0.0f, view_w);
+        float y0 = std::clamp(e.y0, 0.0f, view_h), y1 = std::clamp(e.y1, 0.0f, view_h);
+        if (std::isfinite(x1 - x0) && std::isfinite(y1 - y0)) area += double(x1 - x0) * double(y1 - y0);
+      }
+    return area;
+  }
+
+  // Chooses, from this frame's running hashes, whether the picture is drawn (`reuse`
+  // leading commands are then not built), made (from the first `build` commands), or
+  // let go. Leading commands are put in a picture once three frames in a row began with
+  // them, and when they cover more than the copy does (one and a half windows): a layer
+  // that changes every frame or so never costs a copy of the window.
+  void decide(int w, int h) {
+    reuse = build = 0;
+    build_batch = SIZE_MAX;
+    if (!retain || retain_failed || !copy_program) {
+      if (kept.tex) drop_kept();
+      return;
+    }
+    const size_t n = sums.size();
+    if (kept.tex && kept.w == w && kept.h == h && kept.count > 0 && kept.count <= n && sums[kept.count - 1] == kept.key) {
+      reuse = kept.count;
+      return;
+    }
+    size_t same = 0;
+    while (same < n && same < last_sums.size() && sums[same] == last_sums[same]) ++same;
+    if (same > 0 && same == candidate && sums[same - 1] == candidate_key) {
+      ++candidate_frames;
+    } else {
+      candidate = same;
+      candidate_key = same ? sums[same - 1] : 0;
+      candidate_frames = 1;
+    }
+    if (candidate_frames >= 2 && same > 0 && prefix_area(same) >= 1.5 * double(w) * double(h)) build = same;
+    else if (kept.tex) drop_kept();
+  }
+
+  void draw_kept(RenderStats& stats) {
+    glDisable(GL_BLEND);
+    glUseProgram(copy_program);
+    glBindVertexArray(copy_vao);
+    glBindTexture(GL_TEXTURE_2D, kept.tex);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glEnable(GL_BLEND);
+    ++stats.draw_calls;
+    stats.retained = int(reuse);
+  }
+
+  // Reads what the window holds now (the first `build` commands over the clear) into the
+  // picture, the way the window is read back: a multisampled window is resolved as its
+  // read-back is, so later frames show the very pixels a frame drawn in full shows. A
+  // context that cannot take the picture turns retaining off for good.
+  void take_kept(int w, int h, RenderStats& stats) {
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    if (!kept.tex || kept.w != w || kept.h != h) {
+      drop_kept();
+      glGenTextures(1, &kept.tex);
+      glBindTexture(GL_TEXTURE_2D, kept.tex);
+      glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, w, h);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+      kept.w = w;
+      kept.h = h;
+    }
+    std::vector<uint8_t> pixels(size_t(w) * size_t(h) * 4);  // only while the picture is made
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(target_fb));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    glBindTexture(GL_TEXTURE_2D, kept.tex);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    if (glGetError() != GL_NO_ERROR) return give_up_retaining();
+    kept.count = build;
+    kept.key = sums[build - 1];
+    stats.retained_built = true;
+  }
+
+  void give_up_retaining() {
+    drop_kept();
+    retain_failed = true;
+    std::fprintf(stderr, "renderer: the window cannot be read into a picture; every frame is drawn in full\n");
   }
 };
 
@@ -946,6 +1254,9 @@ Renderer::~Renderer() {
   glDeleteBuffers(1, &r.vbo);
   glDeleteBuffers(1, &r.ibo);
   glDeleteVertexArrays(1, &r.vao);
+  r.drop_kept();
+  if (r.copy_program) glDeleteProgram(r.copy_program);
+  if (r.copy_vao) glDeleteVertexArrays(1, &r.copy_vao);
 }
 
 namespace {
@@ -1013,6 +1324,14 @@ bool Renderer::init() {
   glVertexAttribPointer(3, 2, GL_UNSIGNED_SHORT, GL_TRUE, sizeof(Vertex), at(offsetof(Vertex, cut_lo)));
   glVertexAttribIPointer(4, 3, GL_UNSIGNED_BYTE, sizeof(Vertex), at(offsetof(Vertex, fill)));
   glBindVertexArray(0);
+  // Without the copy, frames are drawn in full as before.
+  r.copy_program = gl_build_program(COPY_VERTEX_SHADER, COPY_FRAGMENT_SHADER, "renderer copy");
+  if (r.copy_program) {
+    glUseProgram(r.copy_program);
+    glUniform1i(glGetUniformLocation(r.copy_program, "u_picture"), 0);
+    glUseProgram(0);
+    glGenVertexArrays(1, &r.copy_vao);
+  }
   r.epoch = next_epoch++;
   return true;
 }
@@ -1022,6 +1341,8 @@ void Renderer::render(Node& root, int w, int h, Color clear) {
   stats_ = {};
   if (!r.program || w <= 0 || h <= 0) return;
   for (uint32_t id : gl_take_released(r.epoch)) glDeleteTextures(1, &id);
+  if (!r.retired.empty()) glDeleteTextures(GLsizei(r.retired.size()), r.retired.data());
+  r.retired.clear();
 
   r.items.clear();
   r.collect(root, Transform2D{}, Color{}, 0);
@@ -1032,15 +1353,63 @@ void Renderer::render(Node& root, int w, int h, Color clear) {
   r.fill = WHITE_FILL;
   r.view_w = float(w);
   r.view_h = float(h);
+  GLint target = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+  r.target_fb = target;
+
+  // Every list is brought up to date first, and the frame's running hash taken after
+  // each command, so the leading commands that stay the same can come from the picture.
+  Hash frame_key{0x51ED270B7A3C94F1ull};
+  frame_key.word(uint64_t(uint32_t(w)) << 32 | uint32_t(h));
+  frame_key.pod(clear);
+  frame_key.word(r.epoch);
+  uint64_t running = frame_key.h;
+  std::swap(r.sums, r.last_sums);
+  r.sums.clear();
+  // Hashing stops after the first command that differs from the last frame's (but not
+  // before the picture's commands are all checked): nothing after it can begin this
+  // frame's still part, nor the next frame's. A frame that matched the last one as far
+  // as that one was hashed is hashed to its end, to find how far it stays the same.
+  const size_t check = r.kept.tex ? r.kept.count : 0;
+  bool hashing = r.retain && !r.retain_failed;
+  size_t gi = 0;
   for (const Impl::Item& it : r.items) {
     it.item->set_pixel_scale(std::max(std::hypot(it.xf.a, it.xf.b), std::hypot(it.xf.c, it.xf.d)));
     if (it.item->needs_redraw()) it.item->redraw();
+    if (!hashing) continue;
+    Hash item{0x2545F4914F6CDD1Dull};
+    item.pod(it.xf);
+    item.pod(it.mod);
+    for (const DrawCmd& c : it.item->draw_list()) {
+      Hash k{running};
+      k.word(command_hash(c, item.h, r.frame));
+      running = k.h;
+      r.sums.push_back(running);
+      if (gi < r.last_sums.size() && running != r.last_sums[gi] && gi + 1 >= check) {
+        hashing = false;
+        break;
+      }
+      ++gi;
+    }
+  }
+  r.decide(w, h);
+
+  gi = 0;
+  for (const Impl::Item& it : r.items) {
     r.mod = it.mod;
     for (const DrawCmd& c : it.item->draw_list()) {
+      if (gi < r.reuse) {
+        ++gi;
+        continue;
+      }
       r.m = it.xf * c.xf;
       size_t before = r.verts.size();
       r.command(c);
       stats_.vertices_by_kind[int(c.kind)] += int(r.verts.size() - before);
+      if (++gi == r.build) {  // the picture is read here, so the next command starts a call of its own
+        r.batches.push_back({uint32_t(r.idx.size())});
+        r.build_batch = r.batches.size() - 1;
+      }
     }
     stats_.commands += int(it.item->draw_list().size());
   }
@@ -1058,10 +1427,22 @@ void Renderer::render(Node& root, int w, int h, Color clear) {
   glDisable(GL_CULL_FACE);
   glDisable(GL_SCISSOR_TEST);
   glEnable(GL_BLEND);
-  glClearColor(clear.r, clear.g, clear.b, clear.a);
-  glClear(GL_COLOR_BUFFER_BIT);
+  if (!r.reuse) {  // the picture covers every pixel, the clear included
+    glClearColor(clear.r, clear.g, clear.b, clear.a);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
   r.submit(w, h, stats_);
   stats_.vertices = int(r.verts.size());
+}
+
+void Renderer::set_retain(bool on) {
+  impl_->retain = on;
+  if (!on && impl_->program) impl_->drop_kept();
+}
+
+int64_t Renderer::retained_bytes() const {
+  const Impl::Retained& k = impl_->kept;
+  return k.tex ? int64_t(k.w) * k.h * 4 : 0;
 }
 
 void Renderer::set_texture_budget(int64_t bytes) { impl_->texture_budget = std::max<int64_t>(0, bytes); }

@@ -15,6 +15,8 @@ struct RenderStats {
   int commands = 0;
   int64_t bytes_uploaded = 0;  // vertex, index and texture bytes sent to GL this frame
   int vertices_by_kind[11] = {};  // indexed by DrawKind: where a frame's vertices come from
+  int retained = 0;               // leading commands drawn as the retained picture instead of built again
+  bool retained_built = false;    // the retained picture was made (again) this frame
 };
 
 class Renderer {
@@ -36,6 +38,14 @@ class Renderer {
   void set_texture_budget(int64_t bytes);
   // Bytes of picture storage this renderer's context holds now (mipmaps included).
   int64_t texture_bytes_held() const;
+
+  // The leading commands of a frame that stay the same from frame to frame (a still
+  // backdrop) are drawn once into a window-sized picture, which later frames draw with
+  // one quad; it is made again when those commands change and let go when no frame
+  // uses it. On by default.
+  void set_retain(bool on);
+  // Bytes the retained picture holds now (0 when there is none).
+  int64_t retained_bytes() const;
 
   struct Impl;
 

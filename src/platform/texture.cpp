@@ -4,6 +4,7 @@
 #include <SDL2/SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -244,6 +245,7 @@ TextureRef Texture::load(const std::string& path, bool mipmaps) {
       if (mipmaps && !t->mipmaps_) {
         t->mipmaps_ = true;  // another user draws it smaller: upload it again with its mipmaps
         t->dirty = true;
+        t->serial_ = next_serial();
       }
       return t;
     }
@@ -276,8 +278,14 @@ TextureRef Texture::coverage(int w, int h) {
   return t;
 }
 
+uint64_t Texture::next_serial() {
+  static std::atomic<uint64_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
+
 uint8_t* Texture::edit_coverage() {
   dirty = true;
+  serial_ = next_serial();
   return coverage_.data();
 }
 
@@ -368,6 +376,7 @@ Image& Texture::edit_image() {
   }
   path_.clear();  // edited pixels cannot be decoded again
   dirty = true;
+  serial_ = next_serial();
   return image_;
 }
 

@@ -119,12 +119,21 @@ class Texture {
   // (a picture baked once and only drawn); such a texture keeps its GL copy.
   void upload_only() { upload_only_ = true; }
   bool is_upload_only() const { return upload_only_; }
+  // Changes whenever the pixels do (a new texture, an edit): what a picture drawn
+  // earlier from this texture was drawn from, so it can tell it is out of date.
+  uint64_t serial() const { return base_ ? base_->serial() : serial_; }
 
   // Renderer bookkeeping.
   uint32_t gl_id = 0;
   uint32_t gl_epoch = 0;  // the GL context gl_id belongs to (a new context uploads again)
   bool dirty = true;
   int gl_w = 0, gl_h = 0, gl_levels = 0;  // the storage gl_id was made with
+  // Levels of the picture's mip chain left out of that storage: 1 once no draw for a while
+  // has read its full size (every one minified it two times or more).
+  int gl_skipped = 0;
+  float frame_footprint = 0;  // the least texels per pixel any draw of the frame `footprint_frame` reads
+  uint64_t footprint_frame = 0;
+  uint64_t full_frame = 0;  // the last frame that stored or needed the full size
   int64_t gl_bytes = 0;                    // what that storage holds, mipmaps included
   uint64_t gl_frame = 0;                   // the last frame that drew it
 
@@ -137,6 +146,8 @@ class Texture {
   mutable std::shared_future<std::shared_ptr<Decoded>> ahead_;  // a decode started by decode_ahead
   std::string path_;          // the file a picture is decoded from; empty once made from pixels or edited
   mutable int w_ = 0, h_ = 0;  // the owning picture's size
+  uint64_t serial_ = next_serial();
+  static uint64_t next_serial();
   TextureRef base_;
   Rect region_;
   bool clip_ = false;

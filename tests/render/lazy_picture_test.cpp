@@ -1,6 +1,7 @@
 // Pictures from files are decoded when first needed and let go after upload.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -211,6 +212,57 @@ TEST_F(LazyUpload, PicturesNotDrawnMakeRoomForNewOnesWithinTheBudget) {
   }
   r.set_texture_budget(Renderer::TEXTURE_BUDGET);
   for (const fs::path& p : paths) fs::remove(p);
+}
+
+// A mipmapped picture that no draw shows at its full size is stored from its second
+// level down, with the same pixels on screen; a larger draw brings the full size back,
+// and a while without one lets it go again.
+TEST_F(LazyUpload, PicturesDrawnSmallerKeepOnlyTheLevelsTheyShow) {
+  Image img(256, 256);
+  for (int y = 0; y < 256; ++y)
+    for (int x = 0; x < 256; ++x)  // fine detail that each level averages differently
+      img.set_pixel(x, y, Color(float((x * 7 + y * 3) % 256) / 255, float((x ^ y) & 255) / 255,
+                                float((x * y) % 251) / 250, 1));
+  fs::path path = temp_png("levels.png", img);
+  TextureRef pic = Texture::load(path.string());
+  TextureRef whole = Texture::from_image(img);  // the same picture always stored whole:
+  whole->upload_only();                         // its pixels cannot be had again
+  ASSERT_TRUE(pic && pic->mipmaps());
+  auto same = [](const Image& shot, int x0, int x1, int y0, int size) {
+    for (int y = y0; y < y0 + size; ++y)
+      if (std::memcmp(shot.at(x0, y), shot.at(x1, y), size_t(size) * 4) != 0) return false;
+    return true;
+  };
+  auto both = [&](Rect at, float gap) {
+    return frame([&](test::Painter& p) {
+      p.draw_texture_rect(pic, at);
+      p.draw_texture_rect(whole, {at.x + gap, at.y, at.w, at.h});
+    });
+  };
+  // A quarter of its size (and a rotated, stretched mesh at under half): the second level.
+  Image shot = both({0, 0, 64, 64}, 128);
+  EXPECT_EQ(pic->gl_w, 128) << "stored from its second level";
+  EXPECT_EQ(pic->gl_skipped, 1);
+  EXPECT_EQ(whole->gl_w, 256);
+  EXPECT_TRUE(same(shot, 0, 128, 0, 64)) << "the same pixels as the whole picture";
+  EXPECT_LT(pic->gl_bytes, whole->gl_bytes / 3);
+  // Drawn at full size: uploaded whole again, from the file, in the frame that needs it.
+  shot = both({0, 0, 128, 128}, 128);
+  shot = both({0, 0, 200, 100}, 0);  // nothing else drawn beside: only its own pixels matter
+  EXPECT_EQ(pic->gl_w, 256) << "a draw that reads the full size brings it back";
+  EXPECT_EQ(pic->gl_skipped, 0);
+  shot = frame([&](test::Painter& p) { p.draw_texture_rect(pic, {0, 0, 128, 128}); });
+  Image ref = frame([&](test::Painter& p) { p.draw_texture_rect(whole, {0, 0, 128, 128}); });
+  EXPECT_EQ(shot.rgba, ref.rgba) << "drawn at half size, the whole picture and its second level agree";
+  // Not drawn for a while (or drawn small only): the full size goes again, copied down on
+  // the GPU, and still shows the same pixels.
+  for (int i = 0; i < 70; ++i) frame([&](test::Painter& p) { p.draw_texture_rect(whole, {0, 0, 8, 8}); });
+  EXPECT_EQ(pic->gl_w, 128) << "a while without a full-size draw";
+  EXPECT_FALSE(pic->has_pixels()) << "copied down, not decoded again";
+  shot = both({10, 20, 100, 60}, 110);
+  EXPECT_TRUE(same(shot, 10, 120, 20, 60));
+  EXPECT_EQ(pic->gl_w, 128);
+  fs::remove(path);
 }
 
 }  // namespace
