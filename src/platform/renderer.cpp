@@ -375,22 +375,47 @@ struct Renderer::Impl {
 
   // The retained picture: the frame's leading commands as they were drawn into the
   // window, read back into one window-sized texture.
+  // The window pixels a command may touch (`known` false when it cannot tell).
+  struct Reach {
+    float x0 = 0, y0 = 0, x1 = -1, y1 = -1;
+    bool known = false;
+  };
   struct Retained {
     GLuint tex = 0;
     int w = 0, h = 0;
-    size_t count = 0;  // leading commands it holds
-    uint64_t key = 0;  // the frame's running hash after them
+    std::vector<uint64_t> hashes;  // of the leading commands it holds
+    std::vector<Reach> reach;      // where they drew
   } kept;
-  std::vector<uint64_t> sums, last_sums;  // running hash after each command, this frame and the last
-  // Leading commands that were the same in the last frames, and for how many frames.
+  // Each command's hash (with the frame's size and clear colour) and reach, this frame
+  // and the last, as far as they were taken.
+  std::vector<uint64_t> hashes, last_hashes;
+  std::vector<Reach> reaches, last_reaches;
+  // Leading commands the last frames could have taken from a picture, and for how many frames.
   size_t candidate = 0;
-  uint64_t candidate_key = 0;
   int candidate_frames = 0;
   bool retain = true, retain_failed = false;
   GLuint copy_program = 0, copy_vao = 0;
   GLint target_fb = 0;           // the framebuffer this frame draws into
+  Color clear_color;
+  // Where a command may draw, in window pixels, under the transform `xf`.
+  Reach reach_of(const DrawCmd& c, const Transform2D& xf) {
+    m = xf;
+    float det = std::abs(m.a * m.d - m.b * m.c);
+    if (!(det > 1e-12f) || !std::isfinite(det)) return {0, 0, -1, -1, true};  // collapsed: draws nothing
+    px = 1 / std::sqrt(det);
+    Extent e;
+    if (!reach(c, e)) return {};
+    return {e.x0, e.y0, e.x1, e.y1, true};
+  }
   size_t reuse = 0, build = 0;   // commands drawn from the picture, or to put in it this frame
   size_t build_batch = SIZE_MAX;  // the picture is read before this batch is drawn
+  // Window rectangles (pixels, top row 0) where small changes among the picture's
+  // commands are drawn again over it, and the calls that hold those commands.
+  struct Patch {
+    int x0, y0, x1, y1;
+  };
+  std::vector<Patch> patches;
+  size_t patch_batches = 0;
 
   // State of the command being tessellated.
   Transform2D m;  // item space to window pixels
@@ -1119,19 +1144,35 @@ struct Renderer::Impl {
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(Vertex)), verts.data(), GL_STREAM_DRAW);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(uint32_t)), idx.data(), GL_STREAM_DRAW);
     GLuint bound = ~0u;  // unknown: uploads and producers bind textures too
-    for (size_t k = 0; k < batches.size(); ++k) {
+    auto draw = [&](size_t k) {
       const Batch& b = batches[k];
-      if (k == build_batch) {
-        take_kept(w, h, stats);
-        bound = ~0u;
-      }
       uint32_t end = k + 1 < batches.size() ? batches[k + 1].first : uint32_t(idx.size());
       QV_ASSERT(b.first <= end && end <= idx.size());
-      if (end == b.first) continue;
+      if (end == b.first) return;
       if (bound != b.tex->gl_id) glBindTexture(GL_TEXTURE_2D, bound = b.tex->gl_id);
       glDrawElements(GL_TRIANGLES, GLsizei(end - b.first), GL_UNSIGNED_INT,
                      reinterpret_cast<const void*>(uintptr_t(b.first) * sizeof(uint32_t)));
       ++stats.draw_calls;
+    };
+    // Under each patch the picture's commands there are drawn again from the clear, as a
+    // frame drawn in full draws them.
+    if (!patches.empty()) {
+      glEnable(GL_SCISSOR_TEST);
+      glClearColor(clear_color.r, clear_color.g, clear_color.b, clear_color.a);
+      for (const Patch& p : patches) {
+        glScissor(p.x0, h - p.y1, p.x1 - p.x0, p.y1 - p.y0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        for (size_t k = 0; k < patch_batches; ++k) draw(k);
+      }
+      glDisable(GL_SCISSOR_TEST);
+      stats.repaired = int(patches.size());
+    }
+    for (size_t k = patches.empty() ? 0 : patch_batches; k < batches.size(); ++k) {
+      if (k == build_batch) {
+        take_kept(w, h, stats);
+        bound = ~0u;
+      }
+      draw(k);
     }
     glBindVertexArray(0);
   }
@@ -1164,30 +1205,103 @@ struct Renderer::Impl {
     return area;
   }
 
-  // Chooses, from this frame's running hashes, whether the picture is drawn (`reuse`
-  // leading commands are then not built), made (from the first `build` commands), or
-  // let go. Leading commands are put in a picture once three frames in a row began with
-  // them, and when they cover more than the copy does (one and a half windows): a layer
-  // that changes every frame or so never costs a copy of the window.
+  // A command that changed but stays small (a twinkling star, a blinking mark) need
+  // not end the still part: the picture is drawn again under the union of where it
+  // was and where it is. Anything without a known reach, or larger, does end it.
+  static constexpr float SMALL_PATCH = 96 * 96;
+  static bool small_change(const Reach& was, const Reach& now, Patch& out, int w, int h) {
+    if (!was.known || !now.known) return false;
+    bool was_empty = was.x1 < was.x0, now_empty = now.x1 < now.x0;
+    if (was_empty && now_empty) {
+      out = {0, 0, 0, 0};
+      return true;
+    }
+    float x0 = std::min(was_empty ? now.x0 : was.x0, now_empty ? was.x0 : now.x0);
+    float y0 = std::min(was_empty ? now.y0 : was.y0, now_empty ? was.y0 : now.y0);
+    float x1 = std::max(was_empty ? now.x1 : was.x1, now_empty ? was.x1 : now.x1);
+    float y1 = std::max(was_empty ? now.y1 : was.y1, now_empty ? was.y1 : now.y1);
+    if (!(std::isfinite(x0) && std::isfinite(y0) && std::isfinite(x1) && std::isfinite(y1))) return false;
+    out = {std::clamp(int(std::floor(x0)) - 1, 0, w), std::clamp(int(std::floor(y0)) - 1, 0, h),
+           std::clamp(int(std::ceil(x1)) + 1, 0, w), std::clamp(int(std::ceil(y1)) + 1, 0, h)};
+    return float(out.x1 - out.x0) * float(out.y1 - out.y0) <= SMALL_PATCH;
+  }
+  static int64_t area(const Patch& p) { return int64_t(std::max(0, p.x1 - p.x0)) * std::max(0, p.y1 - p.y0); }
+
+  // Overlapping or nearly touching patches become one; then, past a few, the pair that
+  // grows least when joined, so the picture is mended in a few passes.
+  static void merge(std::vector<Patch>& ps) {
+    std::erase_if(ps, [](const Patch& p) { return area(p) == 0; });
+    auto join = [](const Patch& a, const Patch& b) {
+      return Patch{std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+    };
+    for (bool again = true; again;) {
+      again = false;
+      for (size_t a = 0; a < ps.size() && !again; ++a)
+        for (size_t b = a + 1; b < ps.size() && !again; ++b)
+          if (area(join(ps[a], ps[b])) <= area(ps[a]) + area(ps[b]) + 64) {
+            ps[a] = join(ps[a], ps[b]);
+            ps.erase(ps.begin() + std::ptrdiff_t(b));
+            again = true;
+          }
+    }
+    while (ps.size() > 12) {
+      size_t ba = 0, bb = 1;
+      int64_t best = INT64_MAX;
+      for (size_t a = 0; a < ps.size(); ++a)
+        for (size_t b = a + 1; b < ps.size(); ++b)
+          if (int64_t grow = area(join(ps[a], ps[b])) - area(ps[a]) - area(ps[b]); grow < best) {
+            best = grow;
+            ba = a;
+            bb = b;
+          }
+      ps[ba] = join(ps[ba], ps[bb]);
+      ps.erase(ps.begin() + std::ptrdiff_t(bb));
+    }
+  }
+
+  // Chooses, from this frame's hashes, whether the picture is drawn (`reuse` leading
+  // commands are then not built, but for those under a patch), made (from the first
+  // `build` commands), or let go. Leading commands are put in a picture once three
+  // frames in a row could have taken them from one, and when they cover more than the
+  // copy does (one and a half windows): a layer that changes every frame or so never
+  // costs a copy of the window.
   void decide(int w, int h) {
     reuse = build = 0;
     build_batch = SIZE_MAX;
+    patches.clear();
+    patch_batches = 0;
     if (!retain || retain_failed || !copy_program) {
       if (kept.tex) drop_kept();
       return;
     }
-    const size_t n = sums.size();
-    if (kept.tex && kept.w == w && kept.h == h && kept.count > 0 && kept.count <= n && sums[kept.count - 1] == kept.key) {
-      reuse = kept.count;
-      return;
+    const size_t n = hashes.size();
+    const int64_t patch_budget = int64_t(w) * h / 4;
+    if (kept.tex && kept.w == w && kept.h == h && !kept.hashes.empty() && kept.hashes.size() <= n) {
+      bool fits = true;
+      int64_t patched = 0;
+      for (size_t i = 0; i < kept.hashes.size() && fits; ++i) {
+        if (hashes[i] == kept.hashes[i]) continue;
+        Patch p;
+        fits = small_change(kept.reach[i], reaches[i], p, w, h) && (patched += area(p)) <= patch_budget;
+        if (fits) patches.push_back(p);
+      }
+      if (fits) {
+        reuse = kept.hashes.size();
+        merge(patches);
+        return;
+      }
+      patches.clear();
     }
+    int64_t patched = 0;
     size_t same = 0;
-    while (same < n && same < last_sums.size() && sums[same] == last_sums[same]) ++same;
-    if (same > 0 && same == candidate && sums[same - 1] == candidate_key) {
+    for (Patch p; same < n && same < last_hashes.size(); ++same)
+      if (hashes[same] != last_hashes[same] &&
+          !(small_change(last_reaches[same], reaches[same], p, w, h) && (patched += area(p)) <= patch_budget))
+        break;
+    if (same > 0 && same == candidate) {
       ++candidate_frames;
     } else {
       candidate = same;
-      candidate_key = same ? sums[same - 1] : 0;
       candidate_frames = 1;
     }
     if (candidate_frames >= 2 && same > 0 && prefix_area(same) >= 1.5 * double(w) * double(h)) build = same;
@@ -1232,8 +1346,8 @@ struct Renderer::Impl {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     if (glGetError() != GL_NO_ERROR) return give_up_retaining();
-    kept.count = build;
-    kept.key = sums[build - 1];
+    kept.hashes.assign(hashes.begin(), hashes.begin() + std::ptrdiff_t(build));
+    kept.reach.assign(reaches.begin(), reaches.begin() + std::ptrdiff_t(build));
     stats.retained_built = true;
   }
 
@@ -1363,29 +1477,33 @@ void Renderer::render(Node& root, int w, int h, Color clear) {
   frame_key.word(uint64_t(uint32_t(w)) << 32 | uint32_t(h));
   frame_key.pod(clear);
   frame_key.word(r.epoch);
-  uint64_t running = frame_key.h;
-  std::swap(r.sums, r.last_sums);
-  r.sums.clear();
-  // Hashing stops after the first command that differs from the last frame's (but not
-  // before the picture's commands are all checked): nothing after it can begin this
-  // frame's still part, nor the next frame's. A frame that matched the last one as far
-  // as that one was hashed is hashed to its end, to find how far it stays the same.
-  const size_t check = r.kept.tex ? r.kept.count : 0;
+  r.clear_color = clear;
+  std::swap(r.hashes, r.last_hashes);
+  std::swap(r.reaches, r.last_reaches);
+  r.hashes.clear();
+  r.reaches.clear();
+  // Hashing stops after the first command that changed more than a little since the
+  // last frame (but not before the picture's commands are all checked): nothing after
+  // it can be part of this frame's still part, nor of the next frame's. A frame that
+  // matched the last one as far as that one was hashed is hashed to its end.
+  const size_t check = r.kept.tex ? r.kept.hashes.size() : 0;
   bool hashing = r.retain && !r.retain_failed;
   size_t gi = 0;
   for (const Impl::Item& it : r.items) {
     it.item->set_pixel_scale(std::max(std::hypot(it.xf.a, it.xf.b), std::hypot(it.xf.c, it.xf.d)));
     if (it.item->needs_redraw()) it.item->redraw();
     if (!hashing) continue;
-    Hash item{0x2545F4914F6CDD1Dull};
+    Hash item{frame_key.h};
     item.pod(it.xf);
     item.pod(it.mod);
     for (const DrawCmd& c : it.item->draw_list()) {
-      Hash k{running};
-      k.word(command_hash(c, item.h, r.frame));
-      running = k.h;
-      r.sums.push_back(running);
-      if (gi < r.last_sums.size() && running != r.last_sums[gi] && gi + 1 >= check) {
+      uint64_t h = command_hash(c, item.h, r.frame);
+      bool was = gi < r.last_hashes.size();
+      bool same = was && h == r.last_hashes[gi];
+      r.hashes.push_back(h);
+      r.reaches.push_back(same ? r.last_reaches[gi] : r.reach_of(c, it.xf * c.xf));
+      Impl::Patch p;
+      if (was && !same && gi + 1 >= check && !Impl::small_change(r.last_reaches[gi], r.reaches.back(), p, w, h)) {
         hashing = false;
         break;
       }
@@ -1394,14 +1512,32 @@ void Renderer::render(Node& root, int w, int h, Color clear) {
   }
   r.decide(w, h);
 
+  // The picture's commands are built only where a patch needs them (what cannot tell
+  // where it draws always), into calls of their own that each patch draws again.
   gi = 0;
+  auto under_patch = [&](const Impl::Reach& e) {
+    if (!e.known) return true;
+    return std::any_of(r.patches.begin(), r.patches.end(), [&](const Impl::Patch& p) {
+      return e.x1 >= float(p.x0) && e.x0 <= float(p.x1) && e.y1 >= float(p.y0) && e.y0 <= float(p.y1);
+    });
+  };
+  auto close_patch_calls = [&] {
+    if (r.patches.empty() || r.patch_batches) return;
+    r.batches.push_back({uint32_t(r.idx.size())});
+    r.patch_batches = r.batches.size() - 1;
+  };
   for (const Impl::Item& it : r.items) {
     r.mod = it.mod;
     for (const DrawCmd& c : it.item->draw_list()) {
       if (gi < r.reuse) {
+        if (!r.patches.empty() && under_patch(r.reaches[gi])) {
+          r.m = it.xf * c.xf;
+          r.command(c);
+        }
         ++gi;
         continue;
       }
+      close_patch_calls();
       r.m = it.xf * c.xf;
       size_t before = r.verts.size();
       r.command(c);
@@ -1413,6 +1549,7 @@ void Renderer::render(Node& root, int w, int h, Color clear) {
     }
     stats_.commands += int(it.item->draw_list().size());
   }
+  close_patch_calls();
 
   // A call of shapes alone still needs a texture to sample: any complete one will do.
   for (Impl::Batch& b : r.batches)

@@ -17,6 +17,7 @@ struct RenderStats {
   int vertices_by_kind[11] = {};  // indexed by DrawKind: where a frame's vertices come from
   int retained = 0;               // leading commands drawn as the retained picture instead of built again
   bool retained_built = false;    // the retained picture was made (again) this frame
+  int repaired = 0;               // rectangles of it drawn again under small changes of what it holds
 };
 
 class Renderer {

@@ -18,7 +18,7 @@ TextureRef stripes() {
 }
 
 // A still backdrop (a picture, a veil, a soft disc: more than two windows of fill)
-// under a disc that moves every frame.
+// under a large disc that moves every frame.
 struct Scene {
   TextureRef sky = stripes();
   Color veil{0.1f, 0.2f, 0.6f, 0.5f};
@@ -29,7 +29,7 @@ struct Scene {
     p.draw_circle({128, 128}, 90, Color(1, 0.8f, 0.3f, 0.4f));
   });
   std::shared_ptr<Painter> mover = painter([this](Painter& p) {
-    p.draw_circle({40.0f + 7.3f * float(step), 60}, 25, Color(0.9f, 0.1f, 0.2f, 0.7f));
+    p.draw_circle({60.0f + 7.3f * float(step), 90}, 70, Color(0.9f, 0.1f, 0.2f, 0.7f));
   });
   int step = 0;
   Scene() {
@@ -137,6 +137,41 @@ TEST_F(RetainedTest, WhatChangesEveryFrameOrCoversLittleIsNeverKept) {
     EXPECT_FALSE(stats().retained_built);
   }
   EXPECT_EQ(gl().renderer.retained_bytes(), 0);
+}
+
+// Small changes among the picture's commands (stars that twinkle under the veil)
+// keep the picture: it is drawn again from the clear inside a few rectangles
+// around them, and every frame has the pixels of a frame drawn in full.
+TEST_F(RetainedTest, SmallChangesUnderStillLayersArePatchedIn) {
+  auto starry = [](Scene& s, int) {
+    s.back->paint = [&s](Painter& p) {
+      p.draw_texture_rect(s.sky, {0, 0, float(W), float(H)});
+      for (int k = 0; k < 6; ++k)
+        p.draw_circle({20.0f + 37 * k, 30.0f + 29 * (k % 3)}, 2.5f,
+                      Color(0.9f, 0.95f, 1, 0.2f + 0.06f * float(s.step) + 0.02f * float(k)));
+      p.draw_style_box(panel(s.veil), {0, 0, float(W), float(H)});
+      p.draw_circle({128, 128}, 90, Color(1, 0.8f, 0.3f, 0.4f));
+    };
+    s.back->queue_redraw();
+  };
+  std::vector<Image> want = direct(8, starry);
+  Scene s;
+  for (int i = 0; i < 8; ++i, s.next()) {
+    starry(s, i);
+    Image got = frame(*s.root);
+    EXPECT_TRUE(same_pixels(got, want[size_t(i)])) << "frame " << i;
+    EXPECT_EQ(stats().retained_built, i == 2) << "frame " << i;
+    EXPECT_EQ(stats().retained, i >= 3 ? 9 : 0) << "frame " << i;
+    if (i >= 3) {
+      EXPECT_GE(stats().repaired, 1) << "frame " << i;
+      EXPECT_LE(stats().repaired, 6) << "frame " << i;
+    }
+  }
+  // A change too large to patch (the veil's colour) makes the picture again.
+  s.veil = {0.4f, 0.1f, 0.1f, 0.5f};
+  s.back->queue_redraw();
+  frame(*s.root);
+  EXPECT_EQ(stats().retained, 0);
 }
 
 TEST_F(RetainedTest, APictureNoFrameUsesIsLetGo) {
