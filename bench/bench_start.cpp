@@ -72,10 +72,12 @@ struct Game {
   std::shared_ptr<qv::Quorvane> root;
   qv::App::Hooks hooks;
   std::string error;
+  std::vector<qv::TextureRef> ahead;
 
   bool open(bool vsync) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("ALSOFT_DRIVERS", "null", 0);
+    ahead = qv::Quorvane::decode_title_pictures();  // as the game does
     if (!app.open({"Quorvane", 540, 960, false, vsync})) {
       error = app.error();
       return false;

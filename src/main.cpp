@@ -11,6 +11,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "quorvane: no display found; run it under a virtual one: xvfb-run -s '-screen 0 1080x1920x24' ./play\n");
     return 1;
   }
+  // The title's pictures decode while the window and its GL context open.
+  auto ahead = qv::Quorvane::decode_title_pictures();
   qv::App app;
   if (!app.open({"Quorvane", 540, 960, false, true})) {
     std::fprintf(stderr, "quorvane: %s\n", app.error().c_str());

@@ -5,6 +5,7 @@
 
 #include "daily/orbit.h"
 #include "frame/overtime_ui.h"
+#include "kit/spark_sheet.h"
 #include "platform/audio.h"
 #include "platform/files.h"
 #include "platform/os.h"
@@ -36,6 +37,18 @@ std::optional<std::string> need_section(const json& j, const std::string& file, 
 }  // namespace
 
 Quorvane::Quorvane() { state = Screen::MENU; }
+
+std::vector<TextureRef> Quorvane::decode_title_pictures() {
+  std::vector<TextureRef> ahead;
+  // Without mipmaps: a later load that wants them turns them on, as it would have anyway.
+  for (const char* rel : {SKY, ANGRY, spark_sheet::SUIT, spark_sheet::FACES})
+    if (files::data_exists(rel))
+      if (TextureRef t = Texture::load(files::data_path(rel), false)) {
+        t->decode_ahead();
+        ahead.push_back(std::move(t));
+      }
+  return ahead;
+}
 
 std::optional<std::string> Quorvane::startup() {
   if (auto err = load_config("config/trials.json", *settings)) return err;

@@ -136,6 +136,11 @@ class Quorvane : public Deck,
   // Start-up in its fixed order. A missing or malformed configuration file stops it:
   // the returned line names the file and key.
   std::optional<std::string> startup();
+  // Starts decoding, each on a thread of its own, the big pictures the title's first
+  // frame draws (the sky, the monster sheet, the heroine's suit and faces), so a caller
+  // can call it before opening the window and let the window open meanwhile. Hold the
+  // result until start-up has run: start-up's loads of these files then share them.
+  static std::vector<TextureRef> decode_title_pictures();
   double speed() const;
   // Fits the 540 x 960 canvas into a window of (w, h) pixels.
   void resize(int w, int h);

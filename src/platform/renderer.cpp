@@ -393,6 +393,12 @@ struct Renderer::Impl {
   // Leading commands the last frames could have taken from a picture, and for how many frames.
   size_t candidate = 0;
   int candidate_frames = 0;
+  // Frames alike before a picture is made. A picture that soon stops fitting doubles
+  // it, so a screen whose still part keeps changing every few frames does not pay for
+  // a read of the window every few frames; a picture that lasts brings it back down.
+  static constexpr int FIRST_WAIT = 2, LONGEST_WAIT = 480, SHORT_LIFE = 120;
+  int wait_frames = FIRST_WAIT;
+  uint64_t kept_since = 0;  // the frame the picture was made
   bool retain = true, retain_failed = false;
   GLuint copy_program = 0, copy_vao = 0;
   GLint target_fb = 0;           // the framebuffer this frame draws into
@@ -1261,10 +1267,10 @@ struct Renderer::Impl {
 
   // Chooses, from this frame's hashes, whether the picture is drawn (`reuse` leading
   // commands are then not built, but for those under a patch), made (from the first
-  // `build` commands), or let go. Leading commands are put in a picture once three
-  // frames in a row could have taken them from one, and when they cover more than the
-  // copy does (one and a half windows): a layer that changes every frame or so never
-  // costs a copy of the window.
+  // `build` commands), or let go. Leading commands are put in a picture once enough
+  // frames in a row could have taken them from one (three at first, see `wait_frames`),
+  // and when they cover more than the copy does (one and a half windows): a layer that
+  // changes every frame or so never costs a copy of the window.
   void decide(int w, int h) {
     reuse = build = 0;
     build_batch = SIZE_MAX;
@@ -1292,6 +1298,10 @@ struct Renderer::Impl {
       }
       patches.clear();
     }
+    if (kept.tex) {
+      wait_frames = frame - kept_since < SHORT_LIFE ? std::min(2 * wait_frames, LONGEST_WAIT) : FIRST_WAIT;
+      drop_kept();
+    }
     int64_t patched = 0;
     size_t same = 0;
     for (Patch p; same < n && same < last_hashes.size(); ++same)
@@ -1304,8 +1314,7 @@ struct Renderer::Impl {
       candidate = same;
       candidate_frames = 1;
     }
-    if (candidate_frames >= 2 && same > 0 && prefix_area(same) >= 1.5 * double(w) * double(h)) build = same;
-    else if (kept.tex) drop_kept();
+    if (candidate_frames >= wait_frames && same > 0 && prefix_area(same) >= 1.5 * double(w) * double(h)) build = same;
   }
 
   void draw_kept(RenderStats& stats) {
@@ -1346,6 +1355,7 @@ struct Renderer::Impl {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     if (glGetError() != GL_NO_ERROR) return give_up_retaining();
+    kept_since = frame;
     kept.hashes.assign(hashes.begin(), hashes.begin() + std::ptrdiff_t(build));
     kept.reach.assign(reaches.begin(), reaches.begin() + std::ptrdiff_t(build));
     stats.retained_built = true;
@@ -1574,6 +1584,7 @@ void Renderer::render(Node& root, int w, int h, Color clear) {
 
 void Renderer::set_retain(bool on) {
   impl_->retain = on;
+  impl_->wait_frames = Impl::FIRST_WAIT;
   if (!on && impl_->program) impl_->drop_kept();
 }
 

@@ -43,7 +43,7 @@ class Renderer {
   // The leading commands of a frame that stay the same from frame to frame (a still
   // backdrop) are drawn once into a window-sized picture, which later frames draw with
   // one quad; it is made again when those commands change and let go when no frame
-  // uses it. On by default.
+  // uses it. On by default; turning it on starts afresh.
   void set_retain(bool on);
   // Bytes the retained picture holds now (0 when there is none).
   int64_t retained_bytes() const;

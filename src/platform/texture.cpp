@@ -9,7 +9,10 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <system_error>
+#include <thread>
 
+#include "platform/background.h"
 #include "platform/render_gl.h"
 
 namespace qv {
@@ -96,18 +99,39 @@ Image Image::resized(int w, int h) const {
   int l0 = std::min(int(lod), levels - 1), l1 = std::min(l0 + 1, levels - 1);
   float t = l0 == l1 ? 0.0f : lod - int(lod);
   Image out(w, h);
-  float a[4], b[4];
   const Image &lo = level(l0), &hi = level(l1);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      float u = (x + 0.5f) / w, v = (y + 0.5f) / h;
-      bilinear(lo, u, v, a);
-      if (t > 0) bilinear(hi, u, v, b);
-      for (int ch = 0; ch < 4; ++ch) {
-        float val = t > 0 ? a[ch] * (1 - t) + b[ch] * t : a[ch];
-        out.at(x, y)[ch] = uint8_t(std::clamp(val + 0.5f, 0.0f, 255.0f));
+  auto rows = [&](int from, int to) {
+    float a[4], b[4];
+    for (int y = from; y < to; ++y)
+      for (int x = 0; x < w; ++x) {
+        float u = (x + 0.5f) / w, v = (y + 0.5f) / h;
+        bilinear(lo, u, v, a);
+        if (t > 0) bilinear(hi, u, v, b);
+        for (int ch = 0; ch < 4; ++ch) {
+          float val = t > 0 ? a[ch] * (1 - t) + b[ch] * t : a[ch];
+          out.at(x, y)[ch] = uint8_t(std::clamp(val + 0.5f, 0.0f, 255.0f));
+        }
       }
-    }
+  };
+  // A large picture (the battlefield's sky, baked while the first frame of a screen
+  // waits) is shared out by rows over a few threads; every pixel is worked out alone,
+  // so the result is the same however the rows are split.
+  const int parts = int(std::clamp<int64_t>(int64_t(w) * h / (128 * 1024), 1, 4));
+  if (parts == 1) {
+    rows(0, h);
+    return out;
+  }
+  std::vector<std::thread> helpers;
+  helpers.reserve(size_t(parts - 1));
+  try {
+    for (int k = 1; k < parts; ++k) helpers.emplace_back(rows, h * k / parts, h * (k + 1) / parts);
+    rows(0, h / parts);
+  } catch (const std::system_error&) {  // no thread to be had: the rest here
+    int done = helpers.empty() ? 0 : h * int(helpers.size() + 1) / parts;
+    rows(0, h / parts);
+    rows(done, h);
+  }
+  for (std::thread& helper : helpers) helper.join();
   return out;
 }
 
@@ -269,6 +293,15 @@ bool Texture::awaits_decode() const { return !base_ && image_.empty() && !path_.
 
 void Texture::decode() const { image(); }
 
+void Texture::decode_ahead() {
+  if (!awaits_decode() || ahead_.valid()) return;
+  ahead_ = in_background([path = path_] {
+    auto out = std::make_shared<Decoded>();
+    out->image = Image::load(path, &out->error);
+    return out;
+  });
+}
+
 void Texture::drop_pixels() {
   if (!base_ && (!path_.empty() || upload_only_)) image_ = Image();  // unedited: the file still holds them
 }
@@ -316,7 +349,14 @@ const Image& Texture::image() const {
   }
   if (image_.empty() && !path_.empty() && w_ > 0) {
     std::string error;
-    image_ = Image::load(path_, &error);
+    if (ahead_.valid()) {
+      std::shared_ptr<Decoded> done = ahead_.get();
+      ahead_ = {};
+      image_ = std::move(done->image);
+      error = std::move(done->error);
+    } else {
+      image_ = Image::load(path_, &error);
+    }
     if (image_.width != w_ || image_.height != h_) {
       // The header promised a picture the decoder cannot give: nothing to show.
       if (!error.empty()) std::fprintf(stderr, "%s\n", error.c_str());

@@ -7,6 +7,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -93,6 +94,10 @@ class Texture {
   // a frame's uploads); one texture only ever on one thread at a time.
   bool awaits_decode() const;
   void decode() const;
+  // Starts decoding such a picture on a thread of its own, for a caller that knows the
+  // picture will soon be drawn and has other work meanwhile (opening the window); the
+  // first use of the pixels takes the result, waiting for it if need be.
+  void decode_ahead();
   // Whether the pixels are in memory now.
   bool has_pixels() const { return base_ ? base_->has_pixels() : !image_.empty(); }
   // Lets the pixels go when they can be decoded again from the file (after upload).
@@ -133,7 +138,12 @@ class Texture {
   uint64_t gl_frame = 0;                   // the last frame that drew it
 
  private:
+  struct Decoded {
+    Image image;
+    std::string error;
+  };
   mutable Image image_;
+  mutable std::shared_future<std::shared_ptr<Decoded>> ahead_;  // a decode started by decode_ahead
   std::string path_;          // the file a picture is decoded from; empty once made from pixels or edited
   mutable int w_ = 0, h_ = 0;  // the owning picture's size
   uint64_t serial_ = next_serial();

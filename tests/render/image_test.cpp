@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -110,6 +111,27 @@ TEST(Image, ResizedFiltersTrilinearly) {
     EXPECT_NEAR(sq.at(1, 0)[ch], sum / 4.0, 1.0) << "channel " << ch;
   }
   EXPECT_TRUE(Image().resized(3, 3).rgba == std::vector<uint8_t>(36, 0));
+}
+
+// A large resize is worked out in bands of rows side by side: with a picture that
+// changes only from row to row, every column of the result must be the one column
+// of the same picture four texels wide resized alone.
+TEST(Image, ALargeResizeGivesEveryRowAsAloneWouldBe) {
+  auto stripes = [](int w, int h) {
+    Image img(w, h);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        uint8_t* p = img.at(x, y);
+        p[0] = uint8_t(y * 7), p[1] = uint8_t(y * y), p[2] = uint8_t(255 - y), p[3] = uint8_t(128 + y % 128);
+      }
+    return img;
+  };
+  Image big = stripes(2048, 2048).resized(512, 512);
+  Image alone = stripes(4, 2048).resized(1, 512);
+  ASSERT_EQ(big.height, 512);
+  for (int y = 0; y < 512; ++y)
+    for (int x = 0; x < 512; x += 73)
+      ASSERT_EQ(std::memcmp(big.at(x, y), alone.at(0, y), 4), 0) << "row " << y << " column " << x;
 }
 
 TEST(Texture, RegionsMapIntoTheirOwner) {

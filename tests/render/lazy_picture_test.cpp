@@ -60,6 +60,41 @@ TEST(LazyPicture, AHeaderWithoutAPictureBecomesAnInvalidTexture) {
 }
 
 
+TEST(LazyPicture, APictureDecodedAheadIsTheOneItsLaterLoadsShow) {
+  Image img = checker(9, 7);
+  fs::path path = temp_png("ahead.png", img);
+  TextureRef ahead = Texture::load(path.string(), false);
+  ASSERT_TRUE(ahead && ahead->awaits_decode());
+  ahead->decode_ahead();
+  ahead->decode_ahead();  // once is enough; a second call changes nothing
+  TextureRef later = Texture::load(path.string());
+  EXPECT_EQ(later, ahead) << "the later load shares the picture being decoded";
+  EXPECT_TRUE(later->mipmaps());
+  EXPECT_EQ(later->width(), 9);
+  EXPECT_EQ(later->image().rgba, img.rgba);
+  EXPECT_TRUE(later->has_pixels());
+  // Let go, the pixels come back from the file as with any picture.
+  later->drop_pixels();
+  EXPECT_FALSE(later->has_pixels());
+  EXPECT_EQ(later->read_back().rgba, img.rgba);
+  // A picture whose data is cut short fails ahead as it would on first use.
+  fs::path cut = temp_png("ahead_cut.png", checker(8, 8));
+  fs::resize_file(cut, 40);
+  TextureRef broken = Texture::load(cut.string());
+  ASSERT_TRUE(broken);
+  broken->decode_ahead();
+  EXPECT_TRUE(broken->image().empty());
+  EXPECT_FALSE(broken->valid());
+  // One let go while its decode runs takes the decode with it.
+  TextureRef gone = Texture::load(temp_png("ahead_gone.png", img).string());
+  ASSERT_TRUE(gone);
+  gone->decode_ahead();
+  gone = nullptr;
+  fs::remove(path);
+  fs::remove(cut);
+  fs::remove(fs::temp_directory_path() / (std::string("qv_lazy_") + std::to_string(getpid()) + "_ahead_gone.png"));
+}
+
 TEST(LazyPicture, LoadsOfOneFileShareOnePicture) {
   fs::path path = temp_png("shared.png", checker(4, 4));
   TextureRef flat = Texture::load(path.string(), false);

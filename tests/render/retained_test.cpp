@@ -48,6 +48,10 @@ bool same_pixels(const Image& a, const Image& b) {
 
 class RetainedTest : public RenderTest {
  protected:
+  void SetUp() override {
+    RenderTest::SetUp();
+    if (gl().ok) gl().renderer.set_retain(true);  // afresh: no waiting left from another test
+  }
   void TearDown() override {
     if (gl().ok) gl().renderer.set_retain(true);
   }
@@ -82,7 +86,8 @@ TEST_F(RetainedTest, StillLeadingCommandsComeFromThePictureWithTheSamePixels) {
 
 // Each change to what the picture holds is seen on the very next frame (drawn in
 // full, with the same pixels as without the picture), and a picture of the new
-// backdrop is made once that has stayed the same again.
+// backdrop is made once that has stayed the same again: as the first picture lasted
+// only a few frames, the next one waits twice as long.
 TEST_F(RetainedTest, ThePictureIsMadeAgainWhenWhatItHoldsChanges) {
   struct Case {
     const char* what;
@@ -104,14 +109,14 @@ TEST_F(RetainedTest, ThePictureIsMadeAgainWhenWhatItHoldsChanges) {
     auto change = [&](Scene& s, int i) {
       if (i == 5) c.change(s);
     };
-    std::vector<Image> want = direct(10, change);
+    std::vector<Image> want = direct(14, change);
     Scene s;
-    for (int i = 0; i < 10; ++i, s.next()) {
+    for (int i = 0; i < 14; ++i, s.next()) {
       change(s, i);
       Image got = frame(*s.root);
       EXPECT_TRUE(same_pixels(got, want[size_t(i)])) << "frame " << i;
-      EXPECT_EQ(stats().retained_built, i == 2 || i == 7) << "frame " << i;
-      EXPECT_EQ(stats().retained > 0, (i >= 3 && i <= 4) || i >= 8) << "frame " << i;
+      EXPECT_EQ(stats().retained_built, i == 2 || i == 9) << "frame " << i;
+      EXPECT_EQ(stats().retained > 0, (i >= 3 && i <= 4) || i >= 10) << "frame " << i;
     }
   }
 }
