@@ -229,6 +229,33 @@ TEST_F(HudTest, EveryPageTextIsTranslated) {
 }
 
 
+// Every hint a boss fight shows, as each station's boss goes through its windows.
+TEST_F(HudTest, EveryBossHintIsTranslated) {
+  std::set<std::string> hints;
+  for (int n = 1; n <= 60; ++n) {
+    root->select_level(n);
+    root->start(0);
+    ASSERT_TRUE(root->race) << n;
+    Trial& m = *root->race;
+    m.hp = 1000000;
+    m.hammers = 12;
+    while (m.result.empty() && m.t < 600) {
+      if (m.boss) m.aim = m.boss->p.x < 0 ? -0.5 : 0.5;
+      if (m.energy >= m.rage_max()) m.burst();
+      m.tick(Trial::STEP);
+      m.events.clear();
+      if (!m.boss_hint.empty()) hints.insert(m.boss_hint);
+    }
+  }
+  EXPECT_GE(hints.size(), 10u);
+  for (const std::string& h : hints) {
+    Lang::set_lang("en");
+    EXPECT_FALSE(has_han(Lang::localize(h))) << h;
+    Lang::set_lang("ja");
+    EXPECT_NE(Lang::localize(h), h) << h;
+  }
+}
+
 // The texts of every night page: the ready card, the shift display, both draft boards, the
 // pause page and the results after a win and after each kind of loss.
 std::vector<std::set<std::string>> night_pages(Quorvane& h, const std::function<std::vector<std::string>()>& texts) {
