@@ -1329,9 +1329,9 @@ struct Renderer::Impl {
   }
 
   // Reads what the window holds now (the first `build` commands over the clear) into the
-  // picture, the way the window is read back: a multisampled window is resolved as its
-  // read-back is, so later frames show the very pixels a frame drawn in full shows. A
-  // context that cannot take the picture turns retaining off for good.
+  // picture through the window's own read-back, so later frames show the very pixels a
+  // frame drawn in full shows. A context that cannot take the picture turns retaining off
+  // for good.
   void take_kept(int w, int h, RenderStats& stats) {
     while (glGetError() != GL_NO_ERROR) {
     }

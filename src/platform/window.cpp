@@ -26,28 +26,22 @@ bool Window::open(const Options& o) {
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   flags |= o.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
-  // Multisampling smooths the long slanted edges of the battlefield; a driver without it
-  // refuses the window or the context, and then the window opens without it.
-  for (int samples : {o.samples, 0}) {
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 1 ? 1 : 0);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 1 ? samples : 0);
-    window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height,
-                               flags);
-    if (!window_) {
-      error_ = std::string("cannot create a window (") + SDL_GetError() + ")";
-      if (samples > 1) continue;
-      close();
-      return false;
-    }
-    context_ = SDL_GL_CreateContext(window_);
-    if (context_) break;
+  // One sample per pixel: the renderer fades every antialiased edge itself, and on a
+  // software rasteriser a multisampled window cost a third of each frame and 8 MiB.
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+  window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height,
+                             flags);
+  if (!window_) {
+    error_ = std::string("cannot create a window (") + SDL_GetError() + ")";
+    close();
+    return false;
+  }
+  context_ = SDL_GL_CreateContext(window_);
+  if (!context_) {
     error_ = std::string("cannot create an OpenGL ES 3.0 context (") + SDL_GetError() + ")";
-    SDL_DestroyWindow(window_);
-    window_ = nullptr;
-    if (samples <= 1) {
-      close();
-      return false;
-    }
+    close();
+    return false;
   }
   error_.clear();
   make_current();
@@ -79,13 +73,6 @@ void Window::drawable_size(int& w, int& h) const {
 
 void Window::set_size(int w, int h) {
   if (window_) SDL_SetWindowSize(window_, w, h);
-}
-
-int Window::samples() const {
-  int buffers = 0, n = 0;
-  if (!context_ || SDL_GL_GetAttribute(SDL_GL_MULTISAMPLEBUFFERS, &buffers) != 0 || buffers == 0) return 1;
-  SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &n);
-  return n > 1 ? n : 1;
 }
 
 bool Window::set_vsync(bool on) { return context_ && SDL_GL_SetSwapInterval(on ? 1 : 0) == 0; }

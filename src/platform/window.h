@@ -13,7 +13,6 @@ class Window {
     int width = 540, height = 960;
     bool hidden = false;  // tools and tests draw without showing anything
     bool vsync = true;
-    int samples = 4;  // multisampling asked for; the window opens without it where the driver has none
   };
 
   Window() = default;
@@ -34,8 +33,6 @@ class Window {
   // Asks for a new size in window units, as a player dragging the frame would; the
   // change arrives as a size event at the next pump.
   void set_size(int w, int h);
-  // Samples per pixel of the window's framebuffer (1 without multisampling).
-  int samples() const;
   bool set_vsync(bool on);
   SDL_Window* sdl() const { return window_; }
 

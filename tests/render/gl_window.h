@@ -23,7 +23,6 @@ inline Gl& open_gl(int width, int height) {
     o.height = height;
     o.hidden = true;
     o.vsync = false;
-    o.samples = 1;  // exact pixels: the renderer's own edges, not the window's multisampling
     s->ok = s->window.open(o) && s->renderer.init();
     return s;
   }();

@@ -79,18 +79,5 @@ TEST(WindowResize, TheFitFollowsTheWindowAfterItsEvents) {
   }
 }
 
-// The game's window asks for multisampling; the offscreen driver offers it, so the
-// window has it (a driver without it still opens the window, with one sample).
-TEST(WindowSamples, TheWindowIsMultisampledWhereTheDriverOffersIt) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  // Both kept open to the end, so the GL driver stays loaded for the leak checker.
-  static Window& w = *new Window;
-  ASSERT_TRUE(w.is_open() || w.open({"test", 64, 64, true, false})) << w.error();
-  EXPECT_EQ(w.samples(), 4);
-  static Window& plain = *new Window;
-  ASSERT_TRUE(plain.is_open() || plain.open({"test", 64, 64, true, false, 1})) << plain.error();
-  EXPECT_EQ(plain.samples(), 1);
-}
-
 }  // namespace
 }  // namespace qv
