@@ -1,9 +1,7 @@
 #include "frame/moonglobe.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <future>
 
 #include "platform/files.h"
 #include "platform/os.h"
@@ -175,24 +173,23 @@ Vec3 MoonGlobe::direction(int j) const {
   return {float(std::sin(a.x) * std::cos(a.y)), float(std::sin(a.y)), float(std::cos(a.x) * std::cos(a.y))};
 }
 
-void MoonGlobe::settle(bool wait) {
-  if (!reading_.valid()) return;
-  if (!wait && reading_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
-  MeshFiles read = reading_.get();
-  for (size_t k = 0; k < reading_ids_.size() && k < read.meshes.size(); ++k)
-    view_.give_mesh(reading_ids_[k], std::move(read.meshes[k]));
-  reading_ids_.clear();
-  for (const std::string& error : read.errors) os::log_warning("globe: " + error);
+void MoonGlobe::read_meshes() {
+  for (auto& [mesh, path] : unread_) {
+    std::string error;
+    MeshData data = MeshData::load(path, &error);
+    if (!error.empty()) os::log_warning("globe: " + error);
+    view_.give_mesh(mesh, std::move(data));
+  }
+  unread_.clear();
 }
 
 void MoonGlobe::configure(const json& route, int index) {
-  settle(true);
-  // Only the map draws the meshes (3 MB of them): they are read while start-up goes on.
-  std::vector<std::string> paths;
+  read_meshes();  // those of an earlier scene, still named if they are bad
   auto load_mesh = [&](const std::string& name) {
-    paths.push_back(files::data_path("art/moon28_" + name + ".mesh"));
-    reading_ids_.push_back(view_.add_mesh_file(paths.back(), MeshData()));
-    return reading_ids_.back();
+    std::string path = files::data_path("art/moon28_" + name + ".mesh");
+    int mesh = view_.add_mesh_file(path, MeshData());
+    unread_.emplace_back(mesh, std::move(path));
+    return mesh;
   };
   Camera3D& cam = view_.camera();
   cam.transform = Transform3D::translation({0, 0, DISTANCE});
@@ -226,15 +223,6 @@ void MoonGlobe::configure(const json& route, int index) {
   int horns = load_mesh("horns"), ring = load_mesh("orbit"), aura = load_mesh("aura");
   int digit[10];
   for (int d = 0; d < 10; ++d) digit[d] = load_mesh("digit" + std::to_string(d));
-  reading_ = std::async(std::launch::async | std::launch::deferred, [paths] {
-    MeshFiles read;
-    for (const std::string& path : paths) {
-      std::string error;
-      read.meshes.push_back(MeshData::load(path, &error));
-      if (!error.empty()) read.errors.push_back(error);
-    }
-    return read;
-  });
 
   angles.clear();
   for (const json& p : jget(route, "pins"))
@@ -402,7 +390,7 @@ void MoonGlobe::project() {
 }
 
 void MoonGlobe::show_at(CanvasItem& canvas) {
-  settle(true);
+  read_meshes();
   canvas.draw_set_material(Material::Premultiplied);
   canvas.draw_texture_rect(picture(), {CENTER.x - TILE / 2, CENTER.y - TILE / 2, TILE, TILE});
   canvas.draw_set_material(Material::Normal);

@@ -4,9 +4,9 @@
 // by dragging and picks a station by tapping its marker, or lets the station
 // nearest the front snap into place.
 #pragma once
-#include <future>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/canvas_item.h"
@@ -40,12 +40,12 @@ class MoonGlobe : public Node {
 
   // Builds the scene for the route (config/moon_route.json, already checked) and
   // chooses station `index` at once.
-  // Its mesh files are read on a thread of their own meanwhile (see settle).
+  // Its mesh files are read when the globe is first shown (see read_meshes).
   void configure(const json& route, int index);
-  // Once the mesh files are read: hands them to the view and reports each bad one as a
-  // warning, here on the caller's thread. Without `wait` it does nothing until they are.
-  // The root calls it every frame; what shows the globe calls it with `wait`.
-  void settle(bool wait);
+  // Reads the scene's mesh files if they are not read yet, hands them to the view and
+  // reports each bad one as a warning. Whatever shows the globe calls it first; only the
+  // map does, so start-up reads none of them (3 MB).
+  void read_meshes();
   // Ends any drag, selects the station (clamped) and eases toward it, or turns there at once.
   void choose(int index, bool instant = false);
   // Whether station i has night stars; its number turns gold (or back) at once.
@@ -70,7 +70,7 @@ class MoonGlobe : public Node {
   // The rendered picture (premultiplied: draw it with Material::Premultiplied).
   const TextureRef& picture() const { return view_.picture(); }
   View3D& view() {
-    settle(true);
+    read_meshes();
     return view_;
   }
 
@@ -99,12 +99,7 @@ class MoonGlobe : public Node {
   Material3DRef digit_ink(int j) const;
 
   View3D view_;
-  struct MeshFiles {
-    std::vector<MeshData> meshes;
-    std::vector<std::string> errors;  // in the order the files are read
-  };
-  std::future<MeshFiles> reading_;
-  std::vector<int> reading_ids_;  // the view's meshes, in the order read
+  std::vector<std::pair<int, std::string>> unread_;  // the view's meshes and their files, in order
   int crust_ = -1;
   std::vector<Marker> markers_;
   Material3DRef crust_mat_, light_, gold_, selected_metal_, boss_metal_, glow_;

@@ -173,7 +173,6 @@ void Quorvane::frame_tick(double dt) {
   double span = std::min(dt, 0.1);
   double g = span * speed();
   save_alert_time = std::max(0.0, save_alert_time - span);
-  if (globe) globe->settle(false);  // the mesh files' warnings, once they are read
   advance(g);
   show_actor(g);
   speech->update(*this, span);
@@ -410,7 +409,7 @@ void Quorvane::aim_globe(Vec2 focus) {
 
 TextureRef Quorvane::globe_picture() {
   if (!globe) return nullptr;
-  globe->settle(true);
+  globe->read_meshes();
   return globe->picture();
 }
 

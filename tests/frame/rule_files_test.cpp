@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 #include "frame/moonglobe.h"
 #include "frame/quorvane.h"
@@ -55,9 +54,9 @@ TEST(RuleFiles, ABrokenRuleFileStopsStartUpWithOneLine) {
   files::set_data_root(QV_DATA);
 }
 
-// The globe's mesh files are read while start-up goes on; a damaged or missing one is
-// still named, once each, on the thread that runs the game, and the game starts.
-TEST(RuleFiles, ABadGlobeMeshIsNamedOnTheGamesThreadAndTheGameStarts) {
+// The globe's mesh files are read when the map first shows it, not at start-up; a damaged
+// or missing one is then named, once each, and the game has started meanwhile.
+TEST(RuleFiles, ABadGlobeMeshIsNamedWhenTheMapFirstShowsTheGlobe) {
   fs::path dir = fs::temp_directory_path() / ("qv_meshes_" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::path data = dir / "data";
@@ -73,35 +72,35 @@ TEST(RuleFiles, ABadGlobeMeshIsNamedOnTheGamesThreadAndTheGameStarts) {
   files::set_data_root(data.string());
   files::set_user_dir((dir / "user").string());
 
-  struct Line {
-    std::string text;
-    std::thread::id from;
+  std::vector<std::string> lines;
+  auto globe_lines = [&] {
+    std::vector<std::string> out;
+    for (const std::string& l : lines)
+      if (l.rfind("globe: ", 0) == 0) out.push_back(l);
+    return out;
   };
-  std::vector<Line> lines;
-  os::set_log_sink([&](const std::string& l) { lines.push_back({l, std::this_thread::get_id()}); });
+  os::set_log_sink([&](const std::string& l) { lines.push_back(l); });
   auto root = std::make_shared<Quorvane>();
   root->playback = true;
   auto err = root->startup();
   EXPECT_FALSE(err) << *err;
-  // The root's frames take the report once the files are read; the map would wait for them.
-  for (int i = 0; i < 200 && lines.empty(); ++i) {
+  for (int i = 0; i < 3; ++i) {
     root->frame_tick(1.0 / 60.0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    root->redraw();
   }
-  root->globe->settle(true);
-  root->frame_tick(1.0 / 60.0);
+  EXPECT_TRUE(globe_lines().empty()) << "the title read the globe's meshes";
+  root->state = Screen::MAP;
+  for (int i = 0; i < 3; ++i) {
+    root->frame_tick(1.0 / 60.0);
+    root->redraw();
+  }
   os::set_log_sink(nullptr);
   files::set_data_root(QV_DATA);
 
-  std::vector<std::string> globe;
-  for (const Line& l : lines) {
-    EXPECT_EQ(l.from, std::this_thread::get_id()) << l.text;
-    if (l.text.rfind("globe: ", 0) == 0) globe.push_back(l.text);
-  }
+  std::vector<std::string> globe = globe_lines();
   ASSERT_EQ(globe.size(), 2u);
   EXPECT_EQ(globe[0], "globe: " + (data / "art" / "moon28_feet.mesh").string() + ": not a mesh file");
   EXPECT_EQ(globe[1], "globe: " + (data / "art" / "moon28_digit7.mesh").string() + ": cannot open");
-  EXPECT_EQ(root->state, Screen::TITLE);
   fs::remove_all(dir);
 }
 
