@@ -18,6 +18,20 @@ namespace qv {
 
 App::~App() { claim_context(); }
 
+bool App::warm_up_aside() {
+#if defined(__SANITIZE_ADDRESS__)
+  return false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
+  return false;
+#else
+  return true;
+#endif
+#else
+  return true;
+#endif
+}
+
 void App::claim_context() {
   if (!warming_.joinable()) return;
   warming_.join();
@@ -42,6 +56,10 @@ bool App::open(const Window::Options& options) {
     return false;
   }
   audio_ = std::make_unique<AudioDevice>(Window::headless());
+  if (!warm_up_aside()) {
+    Renderer::warm_up_driver();
+    return true;
+  }
   window_.release_current();
   try {
     warming_ = std::thread([this] {

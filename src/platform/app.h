@@ -30,6 +30,10 @@ class App {
   // on with work that draws nothing (reading rules, decoding pictures): every call below
   // that draws, or hands out the window or the renderer, takes it back first.
   bool open(const Window::Options& options);
+  // Whether the warm-up may run on a thread of its own. Not under the leak checker: a
+  // thread of ours that ran the software driver makes its scan at exit crash now and
+  // then (it reads a bogus range of that thread's dynamic TLS), so it warms up here.
+  static bool warm_up_aside();
   const std::string& error() const { return error_; }
   // Runs until the window closes or the hooks ask to quit.
   void run(Node& root, const Hooks& hooks);

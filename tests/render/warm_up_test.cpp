@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "gl_fixture.h"
+#include "platform/app.h"
 #include "platform/font.h"
 
 namespace qv::test {
@@ -66,6 +67,7 @@ TEST_F(RenderTest, DrawListsMadeAheadWithoutTheContextDrawAsTheFrameWouldMakeThe
 }
 
 TEST_F(RenderTest, TheDriverWarmsUpOnAnotherThreadAndLeavesTheContextAsItFoundIt) {
+  if (!App::warm_up_aside()) GTEST_SKIP() << "the leak checker's build warms up on the main thread";
   Scene s;
   Image before = frame(s.root);
   GLuint mine = 0;
