@@ -422,6 +422,36 @@ struct Renderer::Impl {
   };
   std::vector<Patch> patches;
   size_t patch_batches = 0;
+  // The picture's commands built for the patches (their indices and reach), and for each
+  // patch and each of those calls, the indices of only the commands that reach the patch,
+  // copied in painter's order after the frame's own: a patch draws a few triangles, not
+  // the whole backdrop clipped away.
+  struct Repair {
+    uint32_t first, end;
+    Reach reach;
+  };
+  std::vector<Repair> repairs;
+  struct Span {
+    uint32_t first, count;
+  };
+  std::vector<Span> patch_spans;  // [patch * patch_batches + call]
+  static bool reaches_patch(const Reach& e, const Patch& p) {
+    return !e.known || (e.x1 >= float(p.x0) && e.x0 <= float(p.x1) && e.y1 >= float(p.y0) && e.y0 <= float(p.y1));
+  }
+  uint32_t own_indices = 0;  // the frame's own, before the patches' copies
+  void gather_patch_spans() {
+    patch_spans.clear();
+    own_indices = uint32_t(idx.size());
+    for (const Patch& p : patches)
+      for (size_t k = 0; k < patch_batches; ++k) {
+        const uint32_t lo = batches[k].first, hi = batches[k + 1].first, start = uint32_t(idx.size());
+        for (const Repair& c : repairs) {
+          uint32_t a = std::max(c.first, lo), b = std::min(c.end, hi);
+          if (a < b && reaches_patch(c.reach, p)) idx.insert(idx.end(), idx.begin() + a, idx.begin() + b);
+        }
+        patch_spans.push_back({start, uint32_t(idx.size()) - start});
+      }
+  }
 
   // State of the command being tessellated.
   Transform2D m;  // item space to window pixels
@@ -1152,8 +1182,8 @@ struct Renderer::Impl {
     GLuint bound = ~0u;  // unknown: uploads and producers bind textures too
     auto draw = [&](size_t k) {
       const Batch& b = batches[k];
-      uint32_t end = k + 1 < batches.size() ? batches[k + 1].first : uint32_t(idx.size());
-      QV_ASSERT(b.first <= end && end <= idx.size());
+      uint32_t end = k + 1 < batches.size() ? batches[k + 1].first : own_indices;
+      QV_ASSERT(b.first <= end && end <= own_indices);
       if (end == b.first) return;
       if (bound != b.tex->gl_id) glBindTexture(GL_TEXTURE_2D, bound = b.tex->gl_id);
       glDrawElements(GL_TRIANGLES, GLsizei(end - b.first), GL_UNSIGNED_INT,
@@ -1163,12 +1193,21 @@ struct Renderer::Impl {
     // Under each patch the picture's commands there are drawn again from the clear, as a
     // frame drawn in full draws them.
     if (!patches.empty()) {
+      QV_ASSERT(patch_spans.size() == patches.size() * patch_batches);
+      const Span* span = patch_spans.data();
       glEnable(GL_SCISSOR_TEST);
       glClearColor(clear_color.r, clear_color.g, clear_color.b, clear_color.a);
       for (const Patch& p : patches) {
         glScissor(p.x0, h - p.y1, p.x1 - p.x0, p.y1 - p.y0);
         glClear(GL_COLOR_BUFFER_BIT);
-        for (size_t k = 0; k < patch_batches; ++k) draw(k);
+        for (size_t k = 0; k < patch_batches; ++k, ++span) {
+          if (!span->count) continue;
+          const Texture* t = batches[k].tex;
+          if (bound != t->gl_id) glBindTexture(GL_TEXTURE_2D, bound = t->gl_id);
+          glDrawElements(GL_TRIANGLES, GLsizei(span->count), GL_UNSIGNED_INT,
+                         reinterpret_cast<const void*>(uintptr_t(span->first) * sizeof(uint32_t)));
+          ++stats.draw_calls;
+        }
       }
       glDisable(GL_SCISSOR_TEST);
       stats.repaired = int(patches.size());
@@ -1474,6 +1513,7 @@ void Renderer::render(Node& root, int w, int h, Color clear) {
   r.verts.clear();
   r.idx.clear();
   r.batches.assign(1, {0});
+  r.repairs.clear();
   r.fill = WHITE_FILL;
   r.view_w = float(w);
   r.view_h = float(h);
@@ -1526,10 +1566,7 @@ void Renderer::render(Node& root, int w, int h, Color clear) {
   // where it draws always), into calls of their own that each patch draws again.
   gi = 0;
   auto under_patch = [&](const Impl::Reach& e) {
-    if (!e.known) return true;
-    return std::any_of(r.patches.begin(), r.patches.end(), [&](const Impl::Patch& p) {
-      return e.x1 >= float(p.x0) && e.x0 <= float(p.x1) && e.y1 >= float(p.y0) && e.y0 <= float(p.y1);
-    });
+    return std::any_of(r.patches.begin(), r.patches.end(), [&](const Impl::Patch& p) { return Impl::reaches_patch(e, p); });
   };
   auto close_patch_calls = [&] {
     if (r.patches.empty() || r.patch_batches) return;
@@ -1542,7 +1579,9 @@ void Renderer::render(Node& root, int w, int h, Color clear) {
       if (gi < r.reuse) {
         if (!r.patches.empty() && under_patch(r.reaches[gi])) {
           r.m = it.xf * c.xf;
+          const uint32_t first = uint32_t(r.idx.size());
           r.command(c);
+          r.repairs.push_back({first, uint32_t(r.idx.size()), r.reaches[gi]});
         }
         ++gi;
         continue;
@@ -1560,6 +1599,7 @@ void Renderer::render(Node& root, int w, int h, Color clear) {
     stats_.commands += int(it.item->draw_list().size());
   }
   close_patch_calls();
+  r.gather_patch_spans();
 
   // A call of shapes alone still needs a texture to sample: any complete one will do.
   for (Impl::Batch& b : r.batches)
