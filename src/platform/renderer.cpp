@@ -16,6 +16,7 @@
 #include <type_traits>
 
 #include "platform/assert.h"
+#include "platform/os.h"
 #include "platform/render_gl.h"
 #include "platform/render_text.h"
 
@@ -1020,6 +1021,7 @@ struct Renderer::Impl {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(read_fbo));
     glDeleteFramebuffers(1, &fbo);
     retired.push_back(t.gl_id);  // the copies may still be reading it: gone after the frame
+    let_go += t.gl_bytes;
     t.gl_id = id;
     t.gl_w = w;
     t.gl_h = h;
@@ -1059,6 +1061,7 @@ struct Renderer::Impl {
         t->gl_levels = 0;
         resident().erase(resident().begin() + std::ptrdiff_t(k));
         t->release_produced();
+        let_go += int64_t(t->width()) * t->height() * 4;
       } else {
         ++k;
       }
@@ -1071,6 +1074,7 @@ struct Renderer::Impl {
       if (!t->is_produced() && t->gl_epoch == epoch && t->gl_frame + PICTURE_IDLE < frame && t->can_reupload() &&
           !t->is_upload_only()) {
         glDeleteTextures(1, &t->gl_id);
+        let_go += t->gl_bytes;
         t->gl_id = 0;
         t->gl_bytes = 0;
         t->dirty = true;
@@ -1090,8 +1094,9 @@ struct Renderer::Impl {
     std::sort(idle.begin(), idle.end(), [](const Texture* a, const Texture* b) { return a->gl_frame < b->gl_frame; });
     for (Texture* t : idle) {
       if (held + adding <= texture_budget) break;
-        glDeleteTextures(1, &t->gl_id);
+      glDeleteTextures(1, &t->gl_id);
       held -= t->gl_bytes;
+      let_go += t->gl_bytes;
       t->gl_id = 0;
       t->gl_bytes = 0;
       t->dirty = true;
@@ -1099,6 +1104,10 @@ struct Renderer::Impl {
     }
   }
   int64_t texture_budget = Renderer::TEXTURE_BUDGET;
+  // Storage let go by the frames since the heap last gave its free pages back: the
+  // driver frees it once the frame that last read it is drawn, so the next frame trims.
+  int64_t let_go = 0;
+  static constexpr int64_t TRIM_AFTER = int64_t(1) << 20;
 
   std::vector<Texture*> to_decode;
 
@@ -1467,6 +1476,10 @@ void Renderer::render(Node& root, int w, int h, Color clear) {
   for (uint32_t id : gl_take_released(r.epoch)) glDeleteTextures(1, &id);
   if (!r.retired.empty()) glDeleteTextures(GLsizei(r.retired.size()), r.retired.data());
   r.retired.clear();
+  if (r.let_go >= Impl::TRIM_AFTER) {
+    os::return_free_memory();
+    r.let_go = 0;
+  }
 
   r.items.clear();
   r.collect(root, Transform2D{}, Color{}, 0);
