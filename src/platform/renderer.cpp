@@ -432,6 +432,13 @@ struct Renderer::Impl {
   uint8_t mode = STRAIGHT, fill = WHITE_FILL;
   uint16_t cut_lo = 0, cut_hi = 0;
 
+  // The visible canvas items in drawing order.
+  void gather(Node& root) {
+    items.clear();
+    collect(root, Transform2D{}, Color{}, 0);
+    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.z < b.z; });
+  }
+  static float pixel_scale(const Item& it) { return std::max(std::hypot(it.xf.a, it.xf.b), std::hypot(it.xf.c, it.xf.d)); }
   void collect(Node& n, const Transform2D& parent_xf, Color parent_mod, int parent_z) {
     if (!n.visible) return;
     Transform2D xf = parent_xf * n.transform();
@@ -1432,6 +1439,27 @@ uint32_t gl_build_program(const std::string& vertex, const std::string& fragment
   return program;
 }
 
+void Renderer::warm_up_driver() {
+  // The compiled code depends on the texture's format and on whether its sides are powers
+  // of two (the pictures the title needs first are not); 6x6 goes through three levels.
+  constexpr int SIDE = 6;
+  GLint bound = 0, unpack = 4;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+  glGetIntegerv(GL_UNPACK_ALIGNMENT, &unpack);
+  std::vector<uint8_t> texels(size_t(SIDE) * SIDE * 4, 0);
+  GLuint id = 0;
+  glGenTextures(1, &id);
+  glBindTexture(GL_TEXTURE_2D, id);
+  glTexStorage2D(GL_TEXTURE_2D, Impl::levels_for(SIDE, SIDE), GL_RGBA8, SIDE, SIDE);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, SIDE, SIDE, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+  glGenerateMipmap(GL_TEXTURE_2D);
+  glFinish();
+  glDeleteTextures(1, &id);
+  glBindTexture(GL_TEXTURE_2D, GLuint(bound));
+  glPixelStorei(GL_UNPACK_ALIGNMENT, unpack);
+}
+
 bool Renderer::init() {
   Impl& r = *impl_;
   if (r.program) return true;
@@ -1469,6 +1497,15 @@ bool Renderer::init() {
   return true;
 }
 
+void Renderer::record(Node& root) {
+  Impl& r = *impl_;
+  r.gather(root);
+  for (const Impl::Item& it : r.items) {
+    it.item->set_pixel_scale(Impl::pixel_scale(it));
+    if (it.item->needs_redraw()) it.item->redraw();
+  }
+}
+
 void Renderer::render(Node& root, int w, int h, Color clear) {
   Impl& r = *impl_;
   stats_ = {};
@@ -1481,9 +1518,7 @@ void Renderer::render(Node& root, int w, int h, Color clear) {
     r.let_go = 0;
   }
 
-  r.items.clear();
-  r.collect(root, Transform2D{}, Color{}, 0);
-  std::stable_sort(r.items.begin(), r.items.end(), [](const Impl::Item& a, const Impl::Item& b) { return a.z < b.z; });
+  r.gather(root);
   r.verts.clear();
   r.idx.clear();
   r.batches.assign(1, {0});
@@ -1513,7 +1548,7 @@ void Renderer::render(Node& root, int w, int h, Color clear) {
   bool hashing = r.retain && !r.retain_failed;
   size_t gi = 0;
   for (const Impl::Item& it : r.items) {
-    it.item->set_pixel_scale(std::max(std::hypot(it.xf.a, it.xf.b), std::hypot(it.xf.c, it.xf.d)));
+    it.item->set_pixel_scale(Impl::pixel_scale(it));
     if (it.item->needs_redraw()) it.item->redraw();
     if (!hashing) continue;
     Hash item{frame_key.h};
