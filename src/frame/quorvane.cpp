@@ -173,6 +173,7 @@ void Quorvane::frame_tick(double dt) {
   double span = std::min(dt, 0.1);
   double g = span * speed();
   save_alert_time = std::max(0.0, save_alert_time - span);
+  if (globe) globe->settle(false);  // the mesh files' warnings, once they are read
   advance(g);
   show_actor(g);
   speech->update(*this, span);
@@ -413,7 +414,11 @@ void Quorvane::aim_globe(Vec2 focus) {
   globe->project();
 }
 
-TextureRef Quorvane::globe_picture() { return globe ? globe->picture() : nullptr; }
+TextureRef Quorvane::globe_picture() {
+  if (!globe) return nullptr;
+  globe->settle(true);
+  return globe->picture();
+}
 
 // Subtitle texts come from the voice channel's line table.
 std::string Quorvane::line_words(const std::string& id) { return speech->words_for(*this, id); }

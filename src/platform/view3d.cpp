@@ -506,6 +506,13 @@ int View3D::add_mesh_file(const std::string& path, MeshData mesh) {
   return id;
 }
 
+void View3D::give_mesh(int mesh, MeshData data) {
+  if (mesh < 0 || size_t(mesh) >= impl_->meshes.size()) return;
+  Impl::Mesh& m = impl_->meshes[size_t(mesh)];
+  if (m.vao || !m.data.positions.empty()) return;
+  if (data.consistent()) m.data = std::move(data);
+}
+
 int View3D::add_instance(int mesh, Material3DRef material) {
   impl_->instances.push_back({mesh, std::move(material), {}, true});
   return int(impl_->instances.size()) - 1;
