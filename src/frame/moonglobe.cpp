@@ -1,7 +1,9 @@
 #include "frame/moonglobe.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <future>
 
 #include "platform/files.h"
 #include "platform/os.h"
@@ -163,13 +165,6 @@ Material3DRef material(const char* fragment, Color tint, const char* vertex = ""
   return m;
 }
 
-int load_mesh(View3D& view, const std::string& name) {
-  std::string error;
-  const std::string path = files::data_path("art/moon28_" + name + ".mesh");
-  MeshData mesh = MeshData::load(path, &error);
-  if (!error.empty()) os::log_warning("globe: " + error);
-  return view.add_mesh_file(path, std::move(mesh));
-}
 
 }  // namespace
 
@@ -180,7 +175,25 @@ Vec3 MoonGlobe::direction(int j) const {
   return {float(std::sin(a.x) * std::cos(a.y)), float(std::sin(a.y)), float(std::cos(a.x) * std::cos(a.y))};
 }
 
+void MoonGlobe::settle(bool wait) {
+  if (!reading_.valid()) return;
+  if (!wait && reading_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+  MeshFiles read = reading_.get();
+  for (size_t k = 0; k < reading_ids_.size() && k < read.meshes.size(); ++k)
+    view_.give_mesh(reading_ids_[k], std::move(read.meshes[k]));
+  reading_ids_.clear();
+  for (const std::string& error : read.errors) os::log_warning("globe: " + error);
+}
+
 void MoonGlobe::configure(const json& route, int index) {
+  settle(true);
+  // Only the map draws the meshes (3 MB of them): they are read while start-up goes on.
+  std::vector<std::string> paths;
+  auto load_mesh = [&](const std::string& name) {
+    paths.push_back(files::data_path("art/moon28_" + name + ".mesh"));
+    reading_ids_.push_back(view_.add_mesh_file(paths.back(), MeshData()));
+    return reading_ids_.back();
+  };
   Camera3D& cam = view_.camera();
   cam.transform = Transform3D::translation({0, 0, DISTANCE});
   cam.fov_y = 2 * std::atan(0.5f * TILE / FOCAL);
@@ -196,7 +209,7 @@ void MoonGlobe::configure(const json& route, int index) {
   } else {
     os::log_warning("globe: " + crust + " is not a picture; the ground keeps its vertex colours");
   }
-  crust_ = view_.add_instance(load_mesh(view_, "crust"), crust_mat_);
+  crust_ = view_.add_instance(load_mesh("crust"), crust_mat_);
 
   light_ = material(INK_FRAGMENT, Color::hex("f2fbff"));
   gold_ = material(INK_FRAGMENT, Color::hex("ffda5a"));
@@ -209,10 +222,19 @@ void MoonGlobe::configure(const json& route, int index) {
   for (const json& c : jget(route, "colors")) palette_.push_back(material(METAL_FRAGMENT, Color::hex(to_str(c))));
   if (palette_.empty()) palette_.push_back(material(METAL_FRAGMENT, {}));
 
-  int feet = load_mesh(view_, "feet"), dial = load_mesh(view_, "dial");
-  int horns = load_mesh(view_, "horns"), ring = load_mesh(view_, "orbit"), aura = load_mesh(view_, "aura");
+  int feet = load_mesh("feet"), dial = load_mesh("dial");
+  int horns = load_mesh("horns"), ring = load_mesh("orbit"), aura = load_mesh("aura");
   int digit[10];
-  for (int d = 0; d < 10; ++d) digit[d] = load_mesh(view_, "digit" + std::to_string(d));
+  for (int d = 0; d < 10; ++d) digit[d] = load_mesh("digit" + std::to_string(d));
+  reading_ = std::async(std::launch::async | std::launch::deferred, [paths] {
+    MeshFiles read;
+    for (const std::string& path : paths) {
+      std::string error;
+      read.meshes.push_back(MeshData::load(path, &error));
+      if (!error.empty()) read.errors.push_back(error);
+    }
+    return read;
+  });
 
   angles.clear();
   for (const json& p : jget(route, "pins"))
@@ -379,7 +401,8 @@ void MoonGlobe::project() {
   view_.request_render();
 }
 
-void MoonGlobe::show_at(CanvasItem& canvas) const {
+void MoonGlobe::show_at(CanvasItem& canvas) {
+  settle(true);
   canvas.draw_set_material(Material::Premultiplied);
   canvas.draw_texture_rect(picture(), {CENTER.x - TILE / 2, CENTER.y - TILE / 2, TILE, TILE});
   canvas.draw_set_material(Material::Normal);

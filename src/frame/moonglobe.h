@@ -4,7 +4,9 @@
 // by dragging and picks a station by tapping its marker, or lets the station
 // nearest the front snap into place.
 #pragma once
+#include <future>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/canvas_item.h"
@@ -38,7 +40,12 @@ class MoonGlobe : public Node {
 
   // Builds the scene for the route (config/moon_route.json, already checked) and
   // chooses station `index` at once.
+  // Its mesh files are read on a thread of their own meanwhile (see settle).
   void configure(const json& route, int index);
+  // Once the mesh files are read: hands them to the view and reports each bad one as a
+  // warning, here on the caller's thread. Without `wait` it does nothing until they are.
+  // The root calls it every frame; what shows the globe calls it with `wait`.
+  void settle(bool wait);
   // Ends any drag, selects the station (clamped) and eases toward it, or turns there at once.
   void choose(int index, bool instant = false);
   // Whether station i has night stars; its number turns gold (or back) at once.
@@ -59,10 +66,13 @@ class MoonGlobe : public Node {
   // Canvas point of a 3D point.
   static Vec2 screen(Vec3 p);
   // Draws the picture on a canvas as the TILE square centred on CENTER.
-  void show_at(CanvasItem& canvas) const;
+  void show_at(CanvasItem& canvas);
   // The rendered picture (premultiplied: draw it with Material::Premultiplied).
   const TextureRef& picture() const { return view_.picture(); }
-  View3D& view() { return view_; }
+  View3D& view() {
+    settle(true);
+    return view_;
+  }
 
   // View state.
   Angles focus, aim, drag_base;
@@ -89,6 +99,12 @@ class MoonGlobe : public Node {
   Material3DRef digit_ink(int j) const;
 
   View3D view_;
+  struct MeshFiles {
+    std::vector<MeshData> meshes;
+    std::vector<std::string> errors;  // in the order the files are read
+  };
+  std::future<MeshFiles> reading_;
+  std::vector<int> reading_ids_;  // the view's meshes, in the order read
   int crust_ = -1;
   std::vector<Marker> markers_;
   Material3DRef crust_mat_, light_, gold_, selected_metal_, boss_metal_, glow_;

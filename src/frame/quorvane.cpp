@@ -173,6 +173,7 @@ void Quorvane::frame_tick(double dt) {
   double span = std::min(dt, 0.1);
   double g = span * speed();
   save_alert_time = std::max(0.0, save_alert_time - span);
+  if (globe) globe->settle(false);  // the mesh files' warnings, once they are read
   advance(g);
   show_actor(g);
   speech->update(*this, span);
@@ -180,6 +181,12 @@ void Quorvane::frame_tick(double dt) {
   if (!playback) diag.mark(*this);
   queue_redraw();
   if (hud) hud->queue_redraw();
+  if (state != ticked_state) {
+    ticked_state = state;
+    trim_in = 3;
+  } else if (trim_in > 0 && --trim_in == 0) {
+    os::return_free_memory();
+  }
 }
 
 void Quorvane::advance(double g) {
@@ -407,7 +414,11 @@ void Quorvane::aim_globe(Vec2 focus) {
   globe->project();
 }
 
-TextureRef Quorvane::globe_picture() { return globe ? globe->picture() : nullptr; }
+TextureRef Quorvane::globe_picture() {
+  if (!globe) return nullptr;
+  globe->settle(true);
+  return globe->picture();
+}
 
 // Subtitle texts come from the voice channel's line table.
 std::string Quorvane::line_words(const std::string& id) { return speech->words_for(*this, id); }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <system_error>
 #include <thread>
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -15,7 +16,16 @@
 
 namespace qv {
 
+App::~App() { claim_context(); }
+
+void App::claim_context() {
+  if (!warming_.joinable()) return;
+  warming_.join();
+  window_.make_current();
+}
+
 bool App::open(const Window::Options& options) {
+  claim_context();
 #if defined(__GLIBC__)
   // Pictures and the driver's copies of them are megabytes each: such blocks are mapped
   // on their own, so one that is freed goes back to the system at once. By default the
@@ -32,6 +42,17 @@ bool App::open(const Window::Options& options) {
     return false;
   }
   audio_ = std::make_unique<AudioDevice>(Window::headless());
+  window_.release_current();
+  try {
+    warming_ = std::thread([this] {
+      if (!window_.make_current()) return;  // nothing warmed: the first frame compiles it
+      Renderer::warm_up_driver();
+      window_.release_current();
+    });
+  } catch (const std::system_error&) {  // no thread to be had: warmed here
+    window_.make_current();
+    Renderer::warm_up_driver();
+  }
   return true;
 }
 
@@ -79,6 +100,9 @@ void App::fit(const Hooks& hooks, int w, int h) {
 }
 
 void App::render(Node& root) {
+  // While the warm-up still holds the context, the draw lists are made meanwhile.
+  if (warming_.joinable()) renderer_.record(root);
+  claim_context();
   int w = 0, h = 0;
   window_.drawable_size(w, h);
   renderer_.render(root, w, h, Color(0, 0, 0, 1));
@@ -142,6 +166,7 @@ void App::run(Node& root, const Hooks& hooks) {
 }
 
 Image App::capture() {
+  claim_context();
   int w = 0, h = 0;
   window_.drawable_size(w, h);
   return renderer_.read_pixels(w, h);

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "platform/audio.h"
 #include "platform/node.h"
@@ -23,7 +24,11 @@ class App {
     std::function<bool()> wants_quit;
   };
 
+  ~App();
   // Opens the window, the GL renderer and the sound device; false with a one-line error().
+  // The GL context then warms the driver up on a thread of its own while the caller goes
+  // on with work that draws nothing (reading rules, decoding pictures): every call below
+  // that draws, or hands out the window or the renderer, takes it back first.
   bool open(const Window::Options& options);
   const std::string& error() const { return error_; }
   // Runs until the window closes or the hooks ask to quit.
@@ -34,14 +39,23 @@ class App {
   Image capture();
   // Seconds per frame of the window's display (1/60 when it does not say).
   double frame_period() const;
-  Window& window() { return window_; }
-  Renderer& renderer() { return renderer_; }
+  Window& window() {
+    claim_context();
+    return window_;
+  }
+  Renderer& renderer() {
+    claim_context();
+    return renderer_;
+  }
   AudioDevice& audio() { return *audio_; }
 
  private:
   // Takes the frame's events; the size hook sees the drawable size after them.
   void pump(Node& root, const Hooks& hooks);
   void fit(const Hooks& hooks, int w, int h);
+  // Waits for the warm-up and makes the context current here again.
+  void claim_context();
+  std::thread warming_;  // holds the context while it runs
   int fitted_w_ = -1, fitted_h_ = -1;  // the size last handed to the size hook
   void render(Node& root);
   // One frame: events, the frame hook, the tree's process, sound, drawing.

@@ -16,6 +16,7 @@
 #include <type_traits>
 
 #include "platform/assert.h"
+#include "platform/os.h"
 #include "platform/render_gl.h"
 #include "platform/render_text.h"
 
@@ -461,6 +462,13 @@ struct Renderer::Impl {
   uint8_t mode = STRAIGHT, fill = WHITE_FILL;
   uint16_t cut_lo = 0, cut_hi = 0;
 
+  // The visible canvas items in drawing order.
+  void gather(Node& root) {
+    items.clear();
+    collect(root, Transform2D{}, Color{}, 0);
+    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.z < b.z; });
+  }
+  static float pixel_scale(const Item& it) { return std::max(std::hypot(it.xf.a, it.xf.b), std::hypot(it.xf.c, it.xf.d)); }
   void collect(Node& n, const Transform2D& parent_xf, Color parent_mod, int parent_z) {
     if (!n.visible) return;
     Transform2D xf = parent_xf * n.transform();
@@ -1050,6 +1058,7 @@ struct Renderer::Impl {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(read_fbo));
     glDeleteFramebuffers(1, &fbo);
     retired.push_back(t.gl_id);  // the copies may still be reading it: gone after the frame
+    let_go += t.gl_bytes;
     t.gl_id = id;
     t.gl_w = w;
     t.gl_h = h;
@@ -1089,6 +1098,7 @@ struct Renderer::Impl {
         t->gl_levels = 0;
         resident().erase(resident().begin() + std::ptrdiff_t(k));
         t->release_produced();
+        let_go += int64_t(t->width()) * t->height() * 4;
       } else {
         ++k;
       }
@@ -1101,6 +1111,7 @@ struct Renderer::Impl {
       if (!t->is_produced() && t->gl_epoch == epoch && t->gl_frame + PICTURE_IDLE < frame && t->can_reupload() &&
           !t->is_upload_only()) {
         glDeleteTextures(1, &t->gl_id);
+        let_go += t->gl_bytes;
         t->gl_id = 0;
         t->gl_bytes = 0;
         t->dirty = true;
@@ -1120,8 +1131,9 @@ struct Renderer::Impl {
     std::sort(idle.begin(), idle.end(), [](const Texture* a, const Texture* b) { return a->gl_frame < b->gl_frame; });
     for (Texture* t : idle) {
       if (held + adding <= texture_budget) break;
-        glDeleteTextures(1, &t->gl_id);
+      glDeleteTextures(1, &t->gl_id);
       held -= t->gl_bytes;
+      let_go += t->gl_bytes;
       t->gl_id = 0;
       t->gl_bytes = 0;
       t->dirty = true;
@@ -1129,6 +1141,10 @@ struct Renderer::Impl {
     }
   }
   int64_t texture_budget = Renderer::TEXTURE_BUDGET;
+  // Storage let go by the frames since the heap last gave its free pages back: the
+  // driver frees it once the frame that last read it is drawn, so the next frame trims.
+  int64_t let_go = 0;
+  static constexpr int64_t TRIM_AFTER = int64_t(1) << 20;
 
   std::vector<Texture*> to_decode;
 
@@ -1462,6 +1478,27 @@ uint32_t gl_build_program(const std::string& vertex, const std::string& fragment
   return program;
 }
 
+void Renderer::warm_up_driver() {
+  // The compiled code depends on the texture's format and on whether its sides are powers
+  // of two (the pictures the title needs first are not); 6x6 goes through three levels.
+  constexpr int SIDE = 6;
+  GLint bound = 0, unpack = 4;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+  glGetIntegerv(GL_UNPACK_ALIGNMENT, &unpack);
+  std::vector<uint8_t> texels(size_t(SIDE) * SIDE * 4, 0);
+  GLuint id = 0;
+  glGenTextures(1, &id);
+  glBindTexture(GL_TEXTURE_2D, id);
+  glTexStorage2D(GL_TEXTURE_2D, Impl::levels_for(SIDE, SIDE), GL_RGBA8, SIDE, SIDE);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, SIDE, SIDE, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+  glGenerateMipmap(GL_TEXTURE_2D);
+  glFinish();
+  glDeleteTextures(1, &id);
+  glBindTexture(GL_TEXTURE_2D, GLuint(bound));
+  glPixelStorei(GL_UNPACK_ALIGNMENT, unpack);
+}
+
 bool Renderer::init() {
   Impl& r = *impl_;
   if (r.program) return true;
@@ -1499,6 +1536,15 @@ bool Renderer::init() {
   return true;
 }
 
+void Renderer::record(Node& root) {
+  Impl& r = *impl_;
+  r.gather(root);
+  for (const Impl::Item& it : r.items) {
+    it.item->set_pixel_scale(Impl::pixel_scale(it));
+    if (it.item->needs_redraw()) it.item->redraw();
+  }
+}
+
 void Renderer::render(Node& root, int w, int h, Color clear) {
   Impl& r = *impl_;
   stats_ = {};
@@ -1506,10 +1552,12 @@ void Renderer::render(Node& root, int w, int h, Color clear) {
   for (uint32_t id : gl_take_released(r.epoch)) glDeleteTextures(1, &id);
   if (!r.retired.empty()) glDeleteTextures(GLsizei(r.retired.size()), r.retired.data());
   r.retired.clear();
+  if (r.let_go >= Impl::TRIM_AFTER) {
+    os::return_free_memory();
+    r.let_go = 0;
+  }
 
-  r.items.clear();
-  r.collect(root, Transform2D{}, Color{}, 0);
-  std::stable_sort(r.items.begin(), r.items.end(), [](const Impl::Item& a, const Impl::Item& b) { return a.z < b.z; });
+  r.gather(root);
   r.verts.clear();
   r.idx.clear();
   r.batches.assign(1, {0});
@@ -1540,7 +1588,7 @@ void Renderer::render(Node& root, int w, int h, Color clear) {
   bool hashing = r.retain && !r.retain_failed;
   size_t gi = 0;
   for (const Impl::Item& it : r.items) {
-    it.item->set_pixel_scale(std::max(std::hypot(it.xf.a, it.xf.b), std::hypot(it.xf.c, it.xf.d)));
+    it.item->set_pixel_scale(Impl::pixel_scale(it));
     if (it.item->needs_redraw()) it.item->redraw();
     if (!hashing) continue;
     Hash item{frame_key.h};

@@ -26,9 +26,19 @@ class Renderer {
   ~Renderer();
   // Needs a current GL context.
   bool init();
+  // Has the driver build, ahead of need, the code it runs to make the mipmaps of a picture
+  // whose sides are not powers of two: a software driver compiles it at its first use
+  // (about 70 ms), which would otherwise fall in the first frame's uploads. Touches no
+  // renderer's state, only the current context (its bindings are left as they were), so
+  // it may run on another thread that holds the context meanwhile.
+  static void warm_up_driver();
   // Draws every visible canvas item under `root` (redrawing those that asked for it),
   // sorted by global z then tree order, into the current framebuffer of size (w, h) pixels.
   void render(Node& root, int w, int h, Color clear = {0, 0, 0, 1});
+  // Brings every visible item's draw list up to date, in the order render() would: it
+  // makes no GL call, so it may run while the context is busy on another thread, and the
+  // render() after it finds nothing left to redraw.
+  void record(Node& root);
   // Reads the current framebuffer back (top row first).
   Image read_pixels(int w, int h);
   const RenderStats& stats() const { return stats_; }

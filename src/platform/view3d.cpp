@@ -479,10 +479,11 @@ View3D::View3D(int size) : impl_(std::make_shared<Impl>(size)) {
         if (auto impl = weak.lock(); impl && impl->pending) impl->render();
       },
       [weak] {
-        // Not drawn for a while: targets, pictures and buffers go, and come back at the
-        // next render (programs stay, they are small and slow to build).
+        // Not drawn for a while: targets, pictures, buffers and programs go (the software
+        // driver keeps megabytes of compiled state per program), and come back at the next
+        // render, which then pays for compiling its programs again (some tens of ms).
         if (auto impl = weak.lock(); impl && impl->context && SDL_GL_GetCurrentContext() == impl->context) {
-          impl->release_storage();
+          impl->release();
           impl->pending = true;
         }
       });
@@ -503,6 +504,13 @@ int View3D::add_mesh_file(const std::string& path, MeshData mesh) {
   int id = add_mesh(std::move(mesh));
   impl_->meshes.back().path = path;
   return id;
+}
+
+void View3D::give_mesh(int mesh, MeshData data) {
+  if (mesh < 0 || size_t(mesh) >= impl_->meshes.size()) return;
+  Impl::Mesh& m = impl_->meshes[size_t(mesh)];
+  if (m.vao || !m.data.positions.empty()) return;
+  if (data.consistent()) m.data = std::move(data);
 }
 
 int View3D::add_instance(int mesh, Material3DRef material) {

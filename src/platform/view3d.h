@@ -116,6 +116,10 @@ class View3D {
   // A mesh of the data tree (`mesh` as read from `path`): its vertices are let go once in
   // GL and read from the file again when the view's storage comes back after a release.
   int add_mesh_file(const std::string& path, MeshData mesh);
+  // The data of a mesh added from a file without it, read elsewhere meanwhile (it is
+  // checked as add_mesh does). Until it comes, or if it never does, the view reads the
+  // file itself when it first needs the mesh; once the mesh is in GL it is not needed.
+  void give_mesh(int mesh, MeshData data);
   // An instance of a mesh in the view's world; returns its id.
   int add_instance(int mesh, Material3DRef material);
   void set_transform(int instance, const Transform3D& xf);

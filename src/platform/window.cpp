@@ -58,8 +58,12 @@ void Window::close() {
   owns_video_ = false;
 }
 
-void Window::make_current() {
-  if (window_ && context_) SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
+bool Window::make_current() {
+  return window_ && context_ && SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_)) == 0;
+}
+
+void Window::release_current() {
+  if (window_) SDL_GL_MakeCurrent(window_, nullptr);
 }
 
 void Window::swap() {

@@ -27,7 +27,10 @@ class Window {
   bool is_open() const { return window_ != nullptr; }
   const std::string& error() const { return error_; }
 
-  void make_current();
+  // Makes the context current on the calling thread (false if it cannot be); a context
+  // is current on one thread at a time, so the thread that had it lets it go first.
+  bool make_current();
+  void release_current();
   void swap();
   void drawable_size(int& w, int& h) const;
   // Asks for a new size in window units, as a player dragging the frame would; the
