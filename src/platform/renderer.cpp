@@ -645,7 +645,9 @@ struct Renderer::Impl {
     uint32_t b = vertex({dst.right(), dst.y}, uv({src01.right(), src01.y}), c);
     uint32_t d = vertex({dst.right(), dst.bottom()}, uv({src01.right(), src01.bottom()}), c);
     uint32_t e = vertex({dst.x, dst.bottom()}, uv({src01.x, src01.bottom()}), c);
+    const size_t first = idx.size();
     quad(a, b, d, e);
+    footprint(owner(t), first);
   }
 
   void ring(const std::vector<Vec2>& out, Color co, const std::vector<Vec2>& in, Color ci) {
@@ -708,8 +710,10 @@ struct Renderer::Impl {
       Color col = (c.colors.size() == c.points.size() ? c.colors[i] : c.color) * mod;
       vertex(c.points[i], uv(t ? c.uvs[i] : Vec2()), col);
     }
+    const size_t first = idx.size();
     for (size_t i = 0; i + 2 < scratch_idx.size(); i += 3)
       tri(base + scratch_idx[i], base + scratch_idx[i + 1], base + scratch_idx[i + 2]);
+    if (t) footprint(t, first);
     if (!t && !scratch_idx.empty()) rim(c.points, base);
   }
 
@@ -763,9 +767,11 @@ struct Renderer::Impl {
       vertex(c.points[i], uv(t && i < c.uvs.size() ? c.uvs[i] : Vec2()), col);
     }
     auto in_range = [&](int k) { return k >= 0 && size_t(k) < c.points.size(); };
+    const size_t first = idx.size();
     for (size_t i = 0; i + 2 < c.indices.size(); i += 3)
       if (in_range(c.indices[i]) && in_range(c.indices[i + 1]) && in_range(c.indices[i + 2]))
         tri(base + uint32_t(c.indices[i]), base + uint32_t(c.indices[i + 1]), base + uint32_t(c.indices[i + 2]));
+    if (t) footprint(t, first);
     m = keep;
   }
 
@@ -932,34 +938,49 @@ struct Renderer::Impl {
   }
 
   // The least texels per device pixel that a frame's triangles read from each mipmapped
-  // picture. A triangle maps pixels to texels affinely, so its footprint is one number:
-  // the largest component of that map's derivatives, which no implicit level of detail
-  // falls below. Pictures stored without their first level that are now drawn larger are
-  // marked for a full upload.
+  // picture, as far as the storage needs it: exact below SKIP_FIRST_LEVEL, and only known
+  // to be at least that otherwise. A triangle maps pixels to texels affinely, so its
+  // footprint is one number: the largest component of that map's derivatives, which no
+  // implicit level of detail falls below. Taken as each textured command is built (from
+  // the triangles it added from index `first` on), so the frame's untextured shapes are
+  // never looked at, and a picture already drawn at full size is not measured again.
+  void footprint(Texture* t, size_t first) {
+    if (!may_skip_levels(*t)) return;
+    const uint64_t building = frame + 1;  // submit() counts the frame when it starts
+    if (t->footprint_frame != building) {
+      t->footprint_frame = building;
+      t->frame_footprint = std::numeric_limits<float>::max();
+    }
+    if (t->frame_footprint < SKIP_FIRST_LEVEL) return;  // nothing below changes what the storage needs
+    const float tw = float(t->width()), th = float(t->height());
+    const uint32_t* ix = idx.data();
+    const Vertex* vx = verts.data();
+    for (size_t i = first, n = idx.size(); i + 2 < n; i += 3) {
+      const Vertex &a = vx[ix[i]], &b = vx[ix[i + 1]], &c = vx[ix[i + 2]];
+      const float x1 = b.x - a.x, y1 = b.y - a.y, x2 = c.x - a.x, y2 = c.y - a.y;
+      const float det = std::fabs(x1 * y2 - x2 * y1);
+      const float u1 = (b.u - a.u) * tw, v1 = (b.v - a.v) * th, u2 = (c.u - a.u) * tw, v2 = (c.v - a.v) * th;
+      // The derivatives are these over the determinant: compared without dividing.
+      const float most = std::max(std::max(std::fabs(u1 * y2 - u2 * y1), std::fabs(u2 * x1 - u1 * x2)),
+                                  std::max(std::fabs(v1 * y2 - v2 * y1), std::fabs(v2 * x1 - v1 * x2)));
+      if (most < SKIP_FIRST_LEVEL * det && det > 1e-6f) {  // (a triangle of no area covers no pixel)
+        t->frame_footprint = most / det;
+        return;
+      }
+    }
+    t->frame_footprint = SKIP_FIRST_LEVEL;
+  }
+  // What the frame's footprints decide, once per picture drawn: a draw that reads the full
+  // size keeps it (or, for a picture stored without its first level, uploads it whole again).
   void measure_footprints() {
-    for (size_t k = 0; k < batches.size(); ++k) {
-      Texture* t = batches[k].tex;
+    for (const Batch& b : batches) {
+      Texture* t = b.tex;
       if (!t || !may_skip_levels(*t)) continue;
-      if (t->footprint_frame != frame) {
+      if (t->footprint_frame != frame) {  // drawn with no textured triangle
         t->footprint_frame = frame;
         t->frame_footprint = std::numeric_limits<float>::max();
       }
-      const float tw = float(t->width()), th = float(t->height());
-      uint32_t end = k + 1 < batches.size() ? batches[k + 1].first : uint32_t(idx.size());
-      float least = t->frame_footprint;
-      for (uint32_t i = batches[k].first; i + 2 < end; i += 3) {
-        const Vertex &a = verts[idx[i]], &b = verts[idx[i + 1]], &c = verts[idx[i + 2]];
-        if (!(a.fill == TEXTURE_FILL || b.fill == TEXTURE_FILL || c.fill == TEXTURE_FILL)) continue;
-        float x1 = b.x - a.x, y1 = b.y - a.y, x2 = c.x - a.x, y2 = c.y - a.y;
-        float det = x1 * y2 - x2 * y1;
-        if (!(std::fabs(det) > 1e-6f)) continue;  // covers no pixel
-        float u1 = (b.u - a.u) * tw, v1 = (b.v - a.v) * th, u2 = (c.u - a.u) * tw, v2 = (c.v - a.v) * th;
-        float dudx = (u1 * y2 - u2 * y1) / det, dudy = (u2 * x1 - u1 * x2) / det;
-        float dvdx = (v1 * y2 - v2 * y1) / det, dvdy = (v2 * x1 - v1 * x2) / det;
-        float reach = std::max({std::fabs(dudx), std::fabs(dudy), std::fabs(dvdx), std::fabs(dvdy)});
-        least = std::min(least, reach);
-      }
-      t->frame_footprint = least;
+      const float least = t->frame_footprint;
       if (least < SKIP_FIRST_LEVEL) t->full_frame = frame;
       if (t->gl_skipped > 0 && t->gl_id && t->gl_epoch == epoch && least < SKIP_FIRST_LEVEL) t->dirty = true;
     }
