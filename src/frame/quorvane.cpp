@@ -180,6 +180,12 @@ void Quorvane::frame_tick(double dt) {
   if (!playback) diag.mark(*this);
   queue_redraw();
   if (hud) hud->queue_redraw();
+  if (state != ticked_state) {
+    ticked_state = state;
+    trim_in = 3;
+  } else if (trim_in > 0 && --trim_in == 0) {
+    os::return_free_memory();
+  }
 }
 
 void Quorvane::advance(double g) {

@@ -171,6 +171,10 @@ class Quorvane : public Deck,
   std::string save_alert;  // Chinese, translated where it is drawn
   double save_alert_time = 0;
   bool save_alert_told = false;
+  // A screen change frees the screen before it: once the new one has drawn its first
+  // frames, the heap's free pages go back to the system.
+  Screen ticked_state = Screen::TITLE;
+  int trim_in = 0;
   // Set when an unreadable save stays where it is: nothing may overwrite it.
   bool save_locked = false;
   void save_failed(const std::string& log_line, const std::string& shown);

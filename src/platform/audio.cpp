@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -87,14 +88,19 @@ bool decode_wav(const std::vector<unsigned char>& bytes, int& channels, int& rat
 // ---- OggReader ----
 
 struct OggReader::File {
-  AudioBytes data;
+  AudioBytes data;  // in memory, or
+  FILE* fp = nullptr;  // read as decoding goes
   size_t pos = 0;
   OggVorbis_File vf;
   bool is_open = false;
 
+  ~File() {
+    if (fp) std::fclose(fp);
+  }
   static size_t read(void* out, size_t size, size_t count, void* self) {
     auto* f = static_cast<File*>(self);
     if (size == 0) return 0;
+    if (f->fp) return std::fread(out, size, count, f->fp);
     size_t n = std::min(count, (f->data->size() - f->pos) / size);
     std::memcpy(out, f->data->data() + f->pos, n * size);
     f->pos += n * size;
@@ -102,6 +108,7 @@ struct OggReader::File {
   }
   static int seek(void* self, ogg_int64_t offset, int whence) {
     auto* f = static_cast<File*>(self);
+    if (f->fp) return fseeko(f->fp, off_t(offset), whence) == 0 ? 0 : -1;
     ogg_int64_t base = whence == SEEK_CUR ? ogg_int64_t(f->pos)
                        : whence == SEEK_END ? ogg_int64_t(f->data->size())
                                             : 0;
@@ -110,18 +117,39 @@ struct OggReader::File {
     f->pos = size_t(to);
     return 0;
   }
-  static long tell(void* self) { return long(static_cast<File*>(self)->pos); }
+  static long tell(void* self) {
+    auto* f = static_cast<File*>(self);
+    return f->fp ? long(ftello(f->fp)) : long(f->pos);
+  }
 };
 
 std::unique_ptr<OggReader> OggReader::open(AudioBytes data, std::string* error) {
+  if (!data) {
+    if (error) *error = "no data";
+    return nullptr;
+  }
+  auto file = std::make_unique<File>();
+  file->data = std::move(data);
+  return start(std::move(file), error);
+}
+
+std::unique_ptr<OggReader> OggReader::open_file(const std::string& path, std::string* error) {
+  auto file = std::make_unique<File>();
+  file->fp = std::fopen(path.c_str(), "rb");
+  if (!file->fp) {
+    if (error) *error = "cannot open " + path;
+    return nullptr;
+  }
+  return start(std::move(file), error);
+}
+
+std::unique_ptr<OggReader> OggReader::start(std::unique_ptr<File> file, std::string* error) {
   auto fail = [&](const char* why) {
     if (error) *error = why;
     return nullptr;
   };
-  if (!data) return fail("no data");
   std::unique_ptr<OggReader> r(new OggReader);
-  r->file_ = std::make_unique<File>();
-  r->file_->data = std::move(data);
+  r->file_ = std::move(file);
   ov_callbacks cb{&File::read, &File::seek, nullptr, &File::tell};
   if (ov_open_callbacks(r->file_.get(), &r->file_->vf, nullptr, 0, cb) < 0) return fail("not an Ogg Vorbis file");
   r->file_->is_open = true;
@@ -188,17 +216,14 @@ Sample::~Sample() {
 }
 
 std::shared_ptr<Stream> Stream::open(const std::string& path, std::string* error) {
-  AudioBytes bytes = read_file(path, error);
-  if (!bytes) return nullptr;
   std::string why;
-  auto reader = OggReader::open(bytes, &why);
+  auto reader = OggReader::open_file(path, &why);
   if (!reader) {
-    if (error) *error = path + ": " + why;
+    if (error) *error = why.rfind("cannot open", 0) == 0 ? why : path + ": " + why;
     return nullptr;
   }
   auto s = std::make_shared<Stream>();
   s->path_ = path;
-  s->data_ = bytes;
   s->channels_ = reader->channels();
   s->rate_ = reader->rate();
   s->frames_ = reader->frames();

@@ -45,8 +45,8 @@ class Sample {
   std::weak_ptr<AudioDevice*> owner_;
 };
 
-// An Ogg Vorbis file kept encoded in memory and decoded while it plays. Copies share the
-// encoded data, so a copy with other loop settings is cheap.
+// An Ogg Vorbis file decoded while it plays, read from the file as it goes (a track is
+// megabytes encoded): a stream holds only what its header told. Copies are cheap.
 class Stream {
  public:
   static std::shared_ptr<Stream> open(const std::string& path, std::string* error = nullptr);
@@ -62,11 +62,9 @@ class Stream {
   int rate() const { return rate_; }
   int64_t frames() const { return frames_; }
   double length() const { return double(frames_) / rate_; }
-  const AudioBytes& data() const { return data_; }
 
  private:
   std::string path_;
-  AudioBytes data_;
   int channels_ = 1;
   int rate_ = 44100;
   int64_t frames_ = 0;
@@ -77,6 +75,8 @@ class OggReader {
  public:
   // nullptr (with the reason in error) unless the data is Ogg Vorbis with one or two channels.
   static std::unique_ptr<OggReader> open(AudioBytes data, std::string* error = nullptr);
+  // The same, reading the file as decoding goes on; nullptr also when it cannot be opened.
+  static std::unique_ptr<OggReader> open_file(const std::string& path, std::string* error = nullptr);
   ~OggReader();
   OggReader(const OggReader&) = delete;
   OggReader& operator=(const OggReader&) = delete;
@@ -91,6 +91,7 @@ class OggReader {
  private:
   struct File;
   OggReader() = default;
+  static std::unique_ptr<OggReader> start(std::unique_ptr<File> file, std::string* error);
   std::unique_ptr<File> file_;
   int channels_ = 1;
   int rate_ = 44100;

@@ -14,6 +14,10 @@ bool headless_display();
 bool open_url(const std::string& url);
 double unix_time();
 uint64_t ticks_ms();  // milliseconds since start
+// Hands the heap's free pages back to the system. The C library keeps what a screen
+// frees (its nodes, draw lists, the driver's copies of its pictures) resident until it
+// happens to be reused; called after a screen change or after storage was let go.
+void return_free_memory();
 
 // The warning log; tests can catch it.
 void log_warning(const std::string& line);

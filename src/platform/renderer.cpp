@@ -16,6 +16,7 @@
 #include <type_traits>
 
 #include "platform/assert.h"
+#include "platform/os.h"
 #include "platform/render_gl.h"
 #include "platform/render_text.h"
 
@@ -422,6 +423,36 @@ struct Renderer::Impl {
   };
   std::vector<Patch> patches;
   size_t patch_batches = 0;
+  // The picture's commands built for the patches (their indices and reach), and for each
+  // patch and each of those calls, the indices of only the commands that reach the patch,
+  // copied in painter's order after the frame's own: a patch draws a few triangles, not
+  // the whole backdrop clipped away.
+  struct Repair {
+    uint32_t first, end;
+    Reach reach;
+  };
+  std::vector<Repair> repairs;
+  struct Span {
+    uint32_t first, count;
+  };
+  std::vector<Span> patch_spans;  // [patch * patch_batches + call]
+  static bool reaches_patch(const Reach& e, const Patch& p) {
+    return !e.known || (e.x1 >= float(p.x0) && e.x0 <= float(p.x1) && e.y1 >= float(p.y0) && e.y0 <= float(p.y1));
+  }
+  uint32_t own_indices = 0;  // the frame's own, before the patches' copies
+  void gather_patch_spans() {
+    patch_spans.clear();
+    own_indices = uint32_t(idx.size());
+    for (const Patch& p : patches)
+      for (size_t k = 0; k < patch_batches; ++k) {
+        const uint32_t lo = batches[k].first, hi = batches[k + 1].first, start = uint32_t(idx.size());
+        for (const Repair& c : repairs) {
+          uint32_t a = std::max(c.first, lo), b = std::min(c.end, hi);
+          if (a < b && reaches_patch(c.reach, p)) idx.insert(idx.end(), idx.begin() + a, idx.begin() + b);
+        }
+        patch_spans.push_back({start, uint32_t(idx.size()) - start});
+      }
+  }
 
   // State of the command being tessellated.
   Transform2D m;  // item space to window pixels
@@ -614,7 +645,9 @@ struct Renderer::Impl {
     uint32_t b = vertex({dst.right(), dst.y}, uv({src01.right(), src01.y}), c);
     uint32_t d = vertex({dst.right(), dst.bottom()}, uv({src01.right(), src01.bottom()}), c);
     uint32_t e = vertex({dst.x, dst.bottom()}, uv({src01.x, src01.bottom()}), c);
+    const size_t first = idx.size();
     quad(a, b, d, e);
+    footprint(owner(t), first);
   }
 
   void ring(const std::vector<Vec2>& out, Color co, const std::vector<Vec2>& in, Color ci) {
@@ -677,8 +710,10 @@ struct Renderer::Impl {
       Color col = (c.colors.size() == c.points.size() ? c.colors[i] : c.color) * mod;
       vertex(c.points[i], uv(t ? c.uvs[i] : Vec2()), col);
     }
+    const size_t first = idx.size();
     for (size_t i = 0; i + 2 < scratch_idx.size(); i += 3)
       tri(base + scratch_idx[i], base + scratch_idx[i + 1], base + scratch_idx[i + 2]);
+    if (t) footprint(t, first);
     if (!t && !scratch_idx.empty()) rim(c.points, base);
   }
 
@@ -732,9 +767,11 @@ struct Renderer::Impl {
       vertex(c.points[i], uv(t && i < c.uvs.size() ? c.uvs[i] : Vec2()), col);
     }
     auto in_range = [&](int k) { return k >= 0 && size_t(k) < c.points.size(); };
+    const size_t first = idx.size();
     for (size_t i = 0; i + 2 < c.indices.size(); i += 3)
       if (in_range(c.indices[i]) && in_range(c.indices[i + 1]) && in_range(c.indices[i + 2]))
         tri(base + uint32_t(c.indices[i]), base + uint32_t(c.indices[i + 1]), base + uint32_t(c.indices[i + 2]));
+    if (t) footprint(t, first);
     m = keep;
   }
 
@@ -901,34 +938,49 @@ struct Renderer::Impl {
   }
 
   // The least texels per device pixel that a frame's triangles read from each mipmapped
-  // picture. A triangle maps pixels to texels affinely, so its footprint is one number:
-  // the largest component of that map's derivatives, which no implicit level of detail
-  // falls below. Pictures stored without their first level that are now drawn larger are
-  // marked for a full upload.
+  // picture, as far as the storage needs it: exact below SKIP_FIRST_LEVEL, and only known
+  // to be at least that otherwise. A triangle maps pixels to texels affinely, so its
+  // footprint is one number: the largest component of that map's derivatives, which no
+  // implicit level of detail falls below. Taken as each textured command is built (from
+  // the triangles it added from index `first` on), so the frame's untextured shapes are
+  // never looked at, and a picture already drawn at full size is not measured again.
+  void footprint(Texture* t, size_t first) {
+    if (!may_skip_levels(*t)) return;
+    const uint64_t building = frame + 1;  // submit() counts the frame when it starts
+    if (t->footprint_frame != building) {
+      t->footprint_frame = building;
+      t->frame_footprint = std::numeric_limits<float>::max();
+    }
+    if (t->frame_footprint < SKIP_FIRST_LEVEL) return;  // nothing below changes what the storage needs
+    const float tw = float(t->width()), th = float(t->height());
+    const uint32_t* ix = idx.data();
+    const Vertex* vx = verts.data();
+    for (size_t i = first, n = idx.size(); i + 2 < n; i += 3) {
+      const Vertex &a = vx[ix[i]], &b = vx[ix[i + 1]], &c = vx[ix[i + 2]];
+      const float x1 = b.x - a.x, y1 = b.y - a.y, x2 = c.x - a.x, y2 = c.y - a.y;
+      const float det = std::fabs(x1 * y2 - x2 * y1);
+      const float u1 = (b.u - a.u) * tw, v1 = (b.v - a.v) * th, u2 = (c.u - a.u) * tw, v2 = (c.v - a.v) * th;
+      // The derivatives are these over the determinant: compared without dividing.
+      const float most = std::max(std::max(std::fabs(u1 * y2 - u2 * y1), std::fabs(u2 * x1 - u1 * x2)),
+                                  std::max(std::fabs(v1 * y2 - v2 * y1), std::fabs(v2 * x1 - v1 * x2)));
+      if (most < SKIP_FIRST_LEVEL * det && det > 1e-6f) {  // (a triangle of no area covers no pixel)
+        t->frame_footprint = most / det;
+        return;
+      }
+    }
+    t->frame_footprint = SKIP_FIRST_LEVEL;
+  }
+  // What the frame's footprints decide, once per picture drawn: a draw that reads the full
+  // size keeps it (or, for a picture stored without its first level, uploads it whole again).
   void measure_footprints() {
-    for (size_t k = 0; k < batches.size(); ++k) {
-      Texture* t = batches[k].tex;
+    for (const Batch& b : batches) {
+      Texture* t = b.tex;
       if (!t || !may_skip_levels(*t)) continue;
-      if (t->footprint_frame != frame) {
+      if (t->footprint_frame != frame) {  // drawn with no textured triangle
         t->footprint_frame = frame;
         t->frame_footprint = std::numeric_limits<float>::max();
       }
-      const float tw = float(t->width()), th = float(t->height());
-      uint32_t end = k + 1 < batches.size() ? batches[k + 1].first : uint32_t(idx.size());
-      float least = t->frame_footprint;
-      for (uint32_t i = batches[k].first; i + 2 < end; i += 3) {
-        const Vertex &a = verts[idx[i]], &b = verts[idx[i + 1]], &c = verts[idx[i + 2]];
-        if (!(a.fill == TEXTURE_FILL || b.fill == TEXTURE_FILL || c.fill == TEXTURE_FILL)) continue;
-        float x1 = b.x - a.x, y1 = b.y - a.y, x2 = c.x - a.x, y2 = c.y - a.y;
-        float det = x1 * y2 - x2 * y1;
-        if (!(std::fabs(det) > 1e-6f)) continue;  // covers no pixel
-        float u1 = (b.u - a.u) * tw, v1 = (b.v - a.v) * th, u2 = (c.u - a.u) * tw, v2 = (c.v - a.v) * th;
-        float dudx = (u1 * y2 - u2 * y1) / det, dudy = (u2 * x1 - u1 * x2) / det;
-        float dvdx = (v1 * y2 - v2 * y1) / det, dvdy = (v2 * x1 - v1 * x2) / det;
-        float reach = std::max({std::fabs(dudx), std::fabs(dudy), std::fabs(dvdx), std::fabs(dvdy)});
-        least = std::min(least, reach);
-      }
-      t->frame_footprint = least;
+      const float least = t->frame_footprint;
       if (least < SKIP_FIRST_LEVEL) t->full_frame = frame;
       if (t->gl_skipped > 0 && t->gl_id && t->gl_epoch == epoch && least < SKIP_FIRST_LEVEL) t->dirty = true;
     }
@@ -1027,6 +1079,7 @@ struct Renderer::Impl {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(read_fbo));
     glDeleteFramebuffers(1, &fbo);
     retired.push_back(t.gl_id);  // the copies may still be reading it: gone after the frame
+    let_go += t.gl_bytes;
     t.gl_id = id;
     t.gl_w = w;
     t.gl_h = h;
@@ -1066,6 +1119,7 @@ struct Renderer::Impl {
         t->gl_levels = 0;
         resident().erase(resident().begin() + std::ptrdiff_t(k));
         t->release_produced();
+        let_go += int64_t(t->width()) * t->height() * 4;
       } else {
         ++k;
       }
@@ -1078,6 +1132,7 @@ struct Renderer::Impl {
       if (!t->is_produced() && t->gl_epoch == epoch && t->gl_frame + PICTURE_IDLE < frame && t->can_reupload() &&
           !t->is_upload_only()) {
         glDeleteTextures(1, &t->gl_id);
+        let_go += t->gl_bytes;
         t->gl_id = 0;
         t->gl_bytes = 0;
         t->dirty = true;
@@ -1097,8 +1152,9 @@ struct Renderer::Impl {
     std::sort(idle.begin(), idle.end(), [](const Texture* a, const Texture* b) { return a->gl_frame < b->gl_frame; });
     for (Texture* t : idle) {
       if (held + adding <= texture_budget) break;
-        glDeleteTextures(1, &t->gl_id);
+      glDeleteTextures(1, &t->gl_id);
       held -= t->gl_bytes;
+      let_go += t->gl_bytes;
       t->gl_id = 0;
       t->gl_bytes = 0;
       t->dirty = true;
@@ -1106,6 +1162,10 @@ struct Renderer::Impl {
     }
   }
   int64_t texture_budget = Renderer::TEXTURE_BUDGET;
+  // Storage let go by the frames since the heap last gave its free pages back: the
+  // driver frees it once the frame that last read it is drawn, so the next frame trims.
+  int64_t let_go = 0;
+  static constexpr int64_t TRIM_AFTER = int64_t(1) << 20;
 
   std::vector<Texture*> to_decode;
 
@@ -1159,8 +1219,8 @@ struct Renderer::Impl {
     GLuint bound = ~0u;  // unknown: uploads and producers bind textures too
     auto draw = [&](size_t k) {
       const Batch& b = batches[k];
-      uint32_t end = k + 1 < batches.size() ? batches[k + 1].first : uint32_t(idx.size());
-      QV_ASSERT(b.first <= end && end <= idx.size());
+      uint32_t end = k + 1 < batches.size() ? batches[k + 1].first : own_indices;
+      QV_ASSERT(b.first <= end && end <= own_indices);
       if (end == b.first) return;
       if (bound != b.tex->gl_id) glBindTexture(GL_TEXTURE_2D, bound = b.tex->gl_id);
       glDrawElements(GL_TRIANGLES, GLsizei(end - b.first), GL_UNSIGNED_INT,
@@ -1170,12 +1230,21 @@ struct Renderer::Impl {
     // Under each patch the picture's commands there are drawn again from the clear, as a
     // frame drawn in full draws them.
     if (!patches.empty()) {
+      QV_ASSERT(patch_spans.size() == patches.size() * patch_batches);
+      const Span* span = patch_spans.data();
       glEnable(GL_SCISSOR_TEST);
       glClearColor(clear_color.r, clear_color.g, clear_color.b, clear_color.a);
       for (const Patch& p : patches) {
         glScissor(p.x0, h - p.y1, p.x1 - p.x0, p.y1 - p.y0);
         glClear(GL_COLOR_BUFFER_BIT);
-        for (size_t k = 0; k < patch_batches; ++k) draw(k);
+        for (size_t k = 0; k < patch_batches; ++k, ++span) {
+          if (!span->count) continue;
+          const Texture* t = batches[k].tex;
+          if (bound != t->gl_id) glBindTexture(GL_TEXTURE_2D, bound = t->gl_id);
+          glDrawElements(GL_TRIANGLES, GLsizei(span->count), GL_UNSIGNED_INT,
+                         reinterpret_cast<const void*>(uintptr_t(span->first) * sizeof(uint32_t)));
+          ++stats.draw_calls;
+        }
       }
       glDisable(GL_SCISSOR_TEST);
       stats.repaired = int(patches.size());
@@ -1504,11 +1573,16 @@ void Renderer::render(Node& root, int w, int h, Color clear) {
   for (uint32_t id : gl_take_released(r.epoch)) glDeleteTextures(1, &id);
   if (!r.retired.empty()) glDeleteTextures(GLsizei(r.retired.size()), r.retired.data());
   r.retired.clear();
+  if (r.let_go >= Impl::TRIM_AFTER) {
+    os::return_free_memory();
+    r.let_go = 0;
+  }
 
   r.gather(root);
   r.verts.clear();
   r.idx.clear();
   r.batches.assign(1, {0});
+  r.repairs.clear();
   r.fill = WHITE_FILL;
   r.view_w = float(w);
   r.view_h = float(h);
@@ -1561,10 +1635,7 @@ void Renderer::render(Node& root, int w, int h, Color clear) {
   // where it draws always), into calls of their own that each patch draws again.
   gi = 0;
   auto under_patch = [&](const Impl::Reach& e) {
-    if (!e.known) return true;
-    return std::any_of(r.patches.begin(), r.patches.end(), [&](const Impl::Patch& p) {
-      return e.x1 >= float(p.x0) && e.x0 <= float(p.x1) && e.y1 >= float(p.y0) && e.y0 <= float(p.y1);
-    });
+    return std::any_of(r.patches.begin(), r.patches.end(), [&](const Impl::Patch& p) { return Impl::reaches_patch(e, p); });
   };
   auto close_patch_calls = [&] {
     if (r.patches.empty() || r.patch_batches) return;
@@ -1577,7 +1648,9 @@ void Renderer::render(Node& root, int w, int h, Color clear) {
       if (gi < r.reuse) {
         if (!r.patches.empty() && under_patch(r.reaches[gi])) {
           r.m = it.xf * c.xf;
+          const uint32_t first = uint32_t(r.idx.size());
           r.command(c);
+          r.repairs.push_back({first, uint32_t(r.idx.size()), r.reaches[gi]});
         }
         ++gi;
         continue;
@@ -1595,6 +1668,7 @@ void Renderer::render(Node& root, int w, int h, Color clear) {
     stats_.commands += int(it.item->draw_list().size());
   }
   close_patch_calls();
+  r.gather_patch_spans();
 
   // A call of shapes alone still needs a texture to sample: any complete one will do.
   for (Impl::Batch& b : r.batches)

@@ -168,7 +168,7 @@ void SoundPlayer::release() {
 }
 
 bool SoundPlayer::start_stream(int64_t frame) {
-  if (!reader_) reader_ = OggReader::open(stream_->data());
+  if (!reader_ && !stream_->path().empty()) reader_ = OggReader::open_file(stream_->path());
   if (!reader_ || !reader_->seek(frame)) return false;
   cursor_ = frame;
   decoded_all_ = false;

@@ -230,6 +230,12 @@ TextureRef Texture::from_image(Image image, bool mipmaps) {
   return t;
 }
 
+TextureRef Texture::baked(Image image, std::function<Image()> bake, bool mipmaps) {
+  TextureRef t = from_image(std::move(image), mipmaps);
+  t->bake_ = std::move(bake);
+  return t;
+}
+
 namespace {
 // Pictures loaded from files and still held, by path.
 std::map<std::string, std::weak_ptr<Texture>>& loaded() {
@@ -303,7 +309,7 @@ void Texture::decode_ahead() {
 }
 
 void Texture::drop_pixels() {
-  if (!base_ && (!path_.empty() || upload_only_)) image_ = Image();  // unedited: the file still holds them
+  if (!base_ && (!path_.empty() || bake_ || upload_only_)) image_ = Image();  // unedited: the file or bake gives them again
 }
 
 TextureRef Texture::region(const TextureRef& base, Rect pixels, bool clip) {
@@ -364,6 +370,14 @@ const Image& Texture::image() const {
       w_ = h_ = 0;
     }
   }
+  if (image_.empty() && bake_ && w_ > 0) {
+    image_ = bake_();
+    if (image_.width != w_ || image_.height != h_) {
+      std::fprintf(stderr, "a baked picture came out %dx%d instead of %dx%d\n", image_.width, image_.height, w_, h_);
+      image_ = Image();
+      w_ = h_ = 0;
+    }
+  }
   return image_;
 }
 
@@ -375,6 +389,7 @@ Image& Texture::edit_image() {
     if (auto it = table.find(path_); it != table.end() && it->second.lock().get() == this) table.erase(it);
   }
   path_.clear();  // edited pixels cannot be decoded again
+  bake_ = {};
   dirty = true;
   serial_ = next_serial();
   return image_;

@@ -46,6 +46,10 @@ class Texture {
  public:
   // A texture that owns its pixels.
   static TextureRef from_image(Image image, bool mipmaps = true);
+  // A picture computed from others (a bake): it starts with `image`, lets its pixels go
+  // after upload like a picture from a file, and calls `bake` when they are needed again
+  // (the bake must give the same pixels, of the same size, each time).
+  static TextureRef baked(Image image, std::function<Image()> bake, bool mipmaps = true);
   ~Texture();
   // Art from a PNG or WebP file, decoded on first use; nullptr when the file is not
   // a picture. A file that passes its header but does not decode becomes an empty
@@ -114,7 +118,9 @@ class Texture {
 
   // Whether the GL copy may be let go: its pixels can be had again (decoded from the
   // file, or still held).
-  bool can_reupload() const { return !produce_ && !base_ && (!path_.empty() || has_pixels() || !coverage_.empty()); }
+  bool can_reupload() const {
+    return !produce_ && !base_ && (!path_.empty() || bake_ || has_pixels() || !coverage_.empty());
+  }
   // Lets the pixels go after the first upload even though they cannot be decoded again
   // (a picture baked once and only drawn); such a texture keeps its GL copy.
   void upload_only() { upload_only_ = true; }
@@ -155,6 +161,7 @@ class Texture {
   bool upload_only_ = false;
   std::vector<uint8_t> coverage_;
   std::function<void()> produce_, release_;
+  std::function<Image()> bake_;  // makes the pixels again; empty once edited
 };
 
 }  // namespace qv

@@ -479,10 +479,11 @@ View3D::View3D(int size) : impl_(std::make_shared<Impl>(size)) {
         if (auto impl = weak.lock(); impl && impl->pending) impl->render();
       },
       [weak] {
-        // Not drawn for a while: targets, pictures and buffers go, and come back at the
-        // next render (programs stay, they are small and slow to build).
+        // Not drawn for a while: targets, pictures, buffers and programs go (the software
+        // driver keeps megabytes of compiled state per program), and come back at the next
+        // render, which then pays for compiling its programs again (some tens of ms).
         if (auto impl = weak.lock(); impl && impl->context && SDL_GL_GetCurrentContext() == impl->context) {
-          impl->release_storage();
+          impl->release();
           impl->pending = true;
         }
       });

@@ -123,11 +123,16 @@ TextureRef Deck::baked_sky(const TextureRef& picture, Rect src, int w, int h) {
   if (baked_sky_ && baked_from_.lock() == picture && baked_sky_->width() == w && baked_sky_->height() == h)
     return baked_sky_;
   // Cropped straight from the decoded picture, which is let go at once (decoded again if
-  // anything else reads it): the whole picture is never in memory twice.
-  Image part = picture->image().crop(int(src.x), int(src.y), int(src.w), int(src.h));
-  picture->drop_pixels();
-  if (part.empty()) return nullptr;
-  baked_sky_ = Texture::from_image(part.resized(w, h), false);
+  // anything else reads it): the whole picture is never in memory twice. The bake's own
+  // pixels go after upload too, and are baked again if the picture is ever uploaded again.
+  auto bake = [picture, src, w, h] {
+    Image part = picture->image().crop(int(src.x), int(src.y), int(src.w), int(src.h));
+    picture->drop_pixels();
+    return part.empty() ? Image() : part.resized(w, h);
+  };
+  Image first = bake();
+  if (first.empty()) return nullptr;
+  baked_sky_ = Texture::baked(std::move(first), bake, false);
   baked_from_ = picture;
   return baked_sky_;
 }

@@ -214,6 +214,38 @@ TEST_F(LazyUpload, PicturesNotDrawnMakeRoomForNewOnesWithinTheBudget) {
   for (const fs::path& p : paths) fs::remove(p);
 }
 
+// A baked picture lets its pixels go after upload; when its GL copy is let go too, the
+// next draw bakes it again, and shows the very pixels of the first bake.
+TEST_F(LazyUpload, ABakedPictureIsBakedAgainWhenItComesBack) {
+  Image img(16, 16);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) img.set_pixel(x, y, Color(float(x) / 15, float(y) / 15, 0.5f, 1));
+  int bakes = 0;
+  TextureRef pic = Texture::baked(img, [&] {
+    ++bakes;
+    return img;
+  });
+  TextureRef other = Texture::from_image(checker(16, 16), false);
+  Renderer& r = test::gl().renderer;
+  Image first = frame([&](test::Painter& p) { p.draw_texture_rect(pic, {0, 0, 16, 16}); });
+  EXPECT_FALSE(pic->has_pixels()) << "let go after upload";
+  EXPECT_EQ(bakes, 0);
+  EXPECT_TRUE(pic->can_reupload());
+  r.set_texture_budget(1);  // the next new picture pushes it out of GL
+  frame([&](test::Painter& p) { p.draw_texture_rect(other, {0, 0, 16, 16}); });
+  EXPECT_EQ(pic->gl_id, 0u);
+  r.set_texture_budget(Renderer::TEXTURE_BUDGET);
+  Image again = frame([&](test::Painter& p) { p.draw_texture_rect(pic, {0, 0, 16, 16}); });
+  EXPECT_EQ(bakes, 1);
+  EXPECT_EQ(again.rgba, first.rgba);
+  EXPECT_EQ(pic->read_back().rgba, img.rgba);
+  // An edit ends the bake: the edited pixels stay.
+  pic->edit_image().set_pixel(0, 0, Color(1, 1, 1, 1));
+  frame([&](test::Painter& p) { p.draw_texture_rect(pic, {0, 0, 16, 16}); });
+  EXPECT_TRUE(pic->has_pixels());
+  EXPECT_EQ(pic->read_back().get_pixel(0, 0).r, 1.0f);
+}
+
 // A mipmapped picture that no draw shows at its full size is stored from its second
 // level down, with the same pixels on screen; a larger draw brings the full size back,
 // and a while without one lets it go again.

@@ -146,14 +146,22 @@ TEST_F(RetainedTest, WhatChangesEveryFrameOrCoversLittleIsNeverKept) {
 
 // Small changes among the picture's commands (stars that twinkle under the veil)
 // keep the picture: it is drawn again from the clear inside a few rectangles
-// around them, and every frame has the pixels of a frame drawn in full.
+// around them, each with only the commands that reach it, and every frame has the
+// pixels of a frame drawn in full. A second picture among them (one badge over a
+// star, one far from any) makes the patches draw two calls each.
 TEST_F(RetainedTest, SmallChangesUnderStillLayersArePatchedIn) {
-  auto starry = [](Scene& s, int) {
-    s.back->paint = [&s](Painter& p) {
+  Image dots(4, 4);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) dots.set_pixel(x, y, (x + y) % 2 ? Color(1, 0.3f, 0.1f, 1) : Color(0.2f, 1, 0.4f, 0.6f));
+  TextureRef badge = Texture::from_image(dots, false);
+  auto starry = [badge](Scene& s, int) {
+    s.back->paint = [&s, badge](Painter& p) {
       p.draw_texture_rect(s.sky, {0, 0, float(W), float(H)});
       for (int k = 0; k < 6; ++k)
         p.draw_circle({20.0f + 37 * k, 30.0f + 29 * (k % 3)}, 2.5f,
                       Color(0.9f, 0.95f, 1, 0.2f + 0.06f * float(s.step) + 0.02f * float(k)));
+      p.draw_texture_rect(badge, {52, 53, 9, 9}, Color(1, 1, 1, 0.8f));
+      p.draw_texture_rect(badge, {180, 200, 24, 24});
       p.draw_style_box(panel(s.veil), {0, 0, float(W), float(H)});
       p.draw_circle({128, 128}, 90, Color(1, 0.8f, 0.3f, 0.4f));
     };
@@ -166,7 +174,7 @@ TEST_F(RetainedTest, SmallChangesUnderStillLayersArePatchedIn) {
     Image got = frame(*s.root);
     EXPECT_TRUE(same_pixels(got, want[size_t(i)])) << "frame " << i;
     EXPECT_EQ(stats().retained_built, i == 2) << "frame " << i;
-    EXPECT_EQ(stats().retained, i >= 3 ? 9 : 0) << "frame " << i;
+    EXPECT_EQ(stats().retained, i >= 3 ? 11 : 0) << "frame " << i;
     if (i >= 3) {
       EXPECT_GE(stats().repaired, 1) << "frame " << i;
       EXPECT_LE(stats().repaired, 6) << "frame " << i;
