@@ -468,7 +468,11 @@ struct Renderer::Impl {
     collect(root, Transform2D{}, Color{}, 0);
     std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.z < b.z; });
   }
-  static float pixel_scale(const Item& it) { return std::max(std::hypot(it.xf.a, it.xf.b), std::hypot(it.xf.c, it.xf.d)); }
+  // Brings an item's draw list up to date for the size it is drawn at.
+  static void prepare(const Item& it) {
+    it.item->set_pixel_scale(std::max(std::hypot(it.xf.a, it.xf.b), std::hypot(it.xf.c, it.xf.d)));
+    if (it.item->needs_redraw()) it.item->redraw();
+  }
   void collect(Node& n, const Transform2D& parent_xf, Color parent_mod, int parent_z) {
     if (!n.visible) return;
     Transform2D xf = parent_xf * n.transform();
@@ -1560,10 +1564,7 @@ bool Renderer::init() {
 void Renderer::record(Node& root) {
   Impl& r = *impl_;
   r.gather(root);
-  for (const Impl::Item& it : r.items) {
-    it.item->set_pixel_scale(Impl::pixel_scale(it));
-    if (it.item->needs_redraw()) it.item->redraw();
-  }
+  for (const Impl::Item& it : r.items) Impl::prepare(it);
 }
 
 void Renderer::render(Node& root, int w, int h, Color clear) {
@@ -1609,8 +1610,7 @@ void Renderer::render(Node& root, int w, int h, Color clear) {
   bool hashing = r.retain && !r.retain_failed;
   size_t gi = 0;
   for (const Impl::Item& it : r.items) {
-    it.item->set_pixel_scale(Impl::pixel_scale(it));
-    if (it.item->needs_redraw()) it.item->redraw();
+    Impl::prepare(it);
     if (!hashing) continue;
     Hash item{frame_key.h};
     item.pod(it.xf);
