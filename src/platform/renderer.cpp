@@ -1004,6 +1004,23 @@ struct Renderer::Impl {
     }
   }
 
+  // Mipmaps of the texture bound, one level at a time, each waited for before the next.
+  // The software driver records work in batches it keeps and reuses lowest first; the
+  // levels made all at once queue up in batches the frames after never reach again, and
+  // those keep the texture's storage alive after it is deleted (a shrunk picture's whole
+  // former chain, for good). Waited for, every level goes through the one batch in use.
+  static void make_mipmaps(int levels) {
+    glFinish();
+    for (int level = 0; level + 1 < levels; ++level) {
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, level);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, level + 1);
+      glGenerateMipmap(GL_TEXTURE_2D);
+      glFinish();
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 1000);  // GL's default
+  }
+
   void upload(Texture& t) {
     if (t.is_produced()) return;  // its producer fills gl_id on the GPU
     if (t.gl_id && t.gl_epoch == epoch && !t.dirty) return;
@@ -1045,7 +1062,7 @@ struct Renderer::Impl {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, coverage ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, pixels);
     texture_bytes += bytes;
-    if (levels > 1) glGenerateMipmap(GL_TEXTURE_2D);
+    if (levels > 1) make_mipmaps(levels);
     t.gl_skipped = 0;
     t.full_frame = frame;
     t.dirty = false;
@@ -1079,6 +1096,7 @@ struct Renderer::Impl {
     for (int level = 0; level < levels; ++level) {
       glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.gl_id, level + 1);
       glCopyTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, 0, 0, std::max(1, w >> level), std::max(1, h >> level));
+      glFinish();  // each copy waited for, as the mipmaps are, so no batch of the driver's keeps the old storage
     }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(read_fbo));
     glDeleteFramebuffers(1, &fbo);
@@ -1517,8 +1535,7 @@ void Renderer::warm_up_driver() {
   glTexStorage2D(GL_TEXTURE_2D, Impl::levels_for(SIDE, SIDE), GL_RGBA8, SIDE, SIDE);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, SIDE, SIDE, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
-  glGenerateMipmap(GL_TEXTURE_2D);
-  glFinish();
+  Impl::make_mipmaps(Impl::levels_for(SIDE, SIDE));  // the very calls a picture's upload makes
   glDeleteTextures(1, &id);
   glBindTexture(GL_TEXTURE_2D, GLuint(bound));
   glPixelStorei(GL_UNPACK_ALIGNMENT, unpack);
