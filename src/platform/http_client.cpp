@@ -1,20 +1,14 @@
 #include "platform/http_client.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <mutex>
+
+#include "platform/net_library.h"
 
 namespace qv {
 
 namespace {
-
-void global_init() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 bool starts_with_nocase(const std::string& s, const char* prefix) {
   for (size_t i = 0; prefix[i]; ++i)
@@ -25,6 +19,7 @@ bool starts_with_nocase(const std::string& s, const char* prefix) {
 }  // namespace
 
 struct HttpClient::Impl {
+  const net::Curl* lib = nullptr;  // opened with the first request
   CURLM* multi = nullptr;
   CURL* easy = nullptr;
   curl_slist* headers = nullptr;
@@ -49,12 +44,12 @@ struct HttpClient::Impl {
 
   void drop() {
     if (easy) {
-      curl_multi_remove_handle(multi, easy);
-      curl_easy_cleanup(easy);
+      lib->multi_remove_handle(multi, easy);
+      lib->easy_cleanup(easy);
       easy = nullptr;
     }
     if (headers) {
-      curl_slist_free_all(headers);
+      lib->slist_free_all(headers);
       headers = nullptr;
     }
     body_out.clear();
@@ -64,14 +59,11 @@ struct HttpClient::Impl {
   }
 };
 
-HttpClient::HttpClient() : impl_(std::make_unique<Impl>()) {
-  global_init();
-  impl_->multi = curl_multi_init();
-}
+HttpClient::HttpClient() : impl_(std::make_unique<Impl>()) {}
 
 HttpClient::~HttpClient() {
   impl_->drop();
-  if (impl_->multi) curl_multi_cleanup(impl_->multi);
+  if (impl_->multi) impl_->lib->multi_cleanup(impl_->multi);
 }
 
 bool HttpClient::allowed_url(const std::string& url) {
@@ -90,71 +82,76 @@ bool HttpClient::allowed_url(const std::string& url) {
 
 bool HttpClient::start(const HttpRequest& request, Done done) {
   Impl& m = *impl_;
-  if (m.easy || !m.multi || !allowed_url(request.url)) return false;
+  if (m.easy || !allowed_url(request.url)) return false;
   if (request.method != "GET" && request.method != "POST") return false;
-  m.easy = curl_easy_init();
+  if (!m.multi) {
+    if (!(m.lib = net::curl()) || !(m.multi = m.lib->multi_init())) return false;
+  }
+  const net::Curl* lib = m.lib;
+  m.easy = lib->easy_init();
   if (!m.easy) return false;
   m.cap = request.max_bytes;
   m.body_out = request.body;
   m.error[0] = 0;
   CURL* e = m.easy;
-  curl_easy_setopt(e, CURLOPT_URL, request.url.c_str());
+  lib->easy_setopt(e, CURLOPT_URL, request.url.c_str());
   // Only the web's two schemes, also on a redirect (which is not followed anyway).
 #if LIBCURL_VERSION_NUM >= 0x075500
-  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  lib->easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+  lib->easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
 #else
-  curl_easy_setopt(e, CURLOPT_PROTOCOLS, long(CURLPROTO_HTTP | CURLPROTO_HTTPS));
-  curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS, long(CURLPROTO_HTTP | CURLPROTO_HTTPS));
+  lib->easy_setopt(e, CURLOPT_PROTOCOLS, long(CURLPROTO_HTTP | CURLPROTO_HTTPS));
+  lib->easy_setopt(e, CURLOPT_REDIR_PROTOCOLS, long(CURLPROTO_HTTP | CURLPROTO_HTTPS));
 #endif
-  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+  lib->easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+  lib->easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
   // Verification stays on; a test service names its own certificate here.
-  if (!request.ca_file.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, request.ca_file.c_str());
+  if (!request.ca_file.empty()) lib->easy_setopt(e, CURLOPT_CAINFO, request.ca_file.c_str());
   double ms = std::isfinite(request.timeout) ? std::clamp(request.timeout, 0.001, 86400.0) * 1000.0 : 10000.0;
-  curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, long(std::llround(ms)));
-  curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, long(std::llround(ms)));
-  curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(request.max_bytes));
-  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Impl::on_data);
-  curl_easy_setopt(e, CURLOPT_WRITEDATA, &m);
-  curl_easy_setopt(e, CURLOPT_ERRORBUFFER, m.error);
-  for (const std::string& h : request.headers) m.headers = curl_slist_append(m.headers, h.c_str());
+  lib->easy_setopt(e, CURLOPT_TIMEOUT_MS, long(std::llround(ms)));
+  lib->easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, long(std::llround(ms)));
+  lib->easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(request.max_bytes));
+  lib->easy_setopt(e, CURLOPT_WRITEFUNCTION, &Impl::on_data);
+  lib->easy_setopt(e, CURLOPT_WRITEDATA, &m);
+  lib->easy_setopt(e, CURLOPT_ERRORBUFFER, m.error);
+  for (const std::string& h : request.headers) m.headers = lib->slist_append(m.headers, h.c_str());
   // No "Expect: 100-continue" wait before the body.
-  m.headers = curl_slist_append(m.headers, "Expect:");
-  curl_easy_setopt(e, CURLOPT_HTTPHEADER, m.headers);
+  m.headers = lib->slist_append(m.headers, "Expect:");
+  lib->easy_setopt(e, CURLOPT_HTTPHEADER, m.headers);
   if (request.method == "POST") {
-    curl_easy_setopt(e, CURLOPT_POST, 1L);
-    curl_easy_setopt(e, CURLOPT_POSTFIELDS, m.body_out.data());
-    curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(m.body_out.size()));
+    lib->easy_setopt(e, CURLOPT_POST, 1L);
+    lib->easy_setopt(e, CURLOPT_POSTFIELDS, m.body_out.data());
+    lib->easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(m.body_out.size()));
   }
-  if (curl_multi_add_handle(m.multi, e) != CURLM_OK) {
+  if (lib->multi_add_handle(m.multi, e) != CURLM_OK) {
     m.drop();
     return false;
   }
   m.done = std::move(done);
   int running = 0;
-  curl_multi_perform(m.multi, &running);
+  lib->multi_perform(m.multi, &running);
   return true;
 }
 
 void HttpClient::poll() {
   Impl& m = *impl_;
   if (!m.easy) return;
+  const net::Curl* lib = m.lib;
   int running = 0;
-  curl_multi_perform(m.multi, &running);
+  lib->multi_perform(m.multi, &running);
   int left = 0;
-  while (CURLMsg* msg = curl_multi_info_read(m.multi, &left)) {
+  while (CURLMsg* msg = lib->multi_info_read(m.multi, &left)) {
     if (msg->msg != CURLMSG_DONE || msg->easy_handle != m.easy) continue;
     HttpReply reply;
     CURLcode code = msg->data.result;
-    curl_easy_getinfo(m.easy, CURLINFO_RESPONSE_CODE, &reply.status);
+    lib->easy_getinfo(m.easy, CURLINFO_RESPONSE_CODE, &reply.status);
     if (code == CURLE_OK) {
       reply.ok = true;
       reply.body = std::move(m.body_in);
     } else if (m.too_long || code == CURLE_FILESIZE_EXCEEDED) {
       reply.error = "the reply is longer than " + std::to_string(m.cap) + " bytes";
     } else {
-      reply.error = m.error[0] ? std::string(m.error) : std::string(curl_easy_strerror(code));
+      reply.error = m.error[0] ? std::string(m.error) : std::string(lib->easy_strerror(code));
     }
     // Cleared before the completion runs, so it may start the next request.
     Done done = std::move(m.done);

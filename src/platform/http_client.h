@@ -37,7 +37,7 @@ class HttpClient {
   HttpClient& operator=(const HttpClient&) = delete;
 
   // Starts a request. False, with nothing started, while another is in flight,
-  // for an address that is not http(s), or when libcurl cannot set it up.
+  // for an address that is not http(s), or when libcurl cannot be opened or set it up.
   bool start(const HttpRequest& request, Done done);
   // Moves the transfer on without waiting; runs the completion when it ends.
   void poll();

@@ -1574,6 +1574,9 @@ bool Renderer::init() {
     glUseProgram(0);
     glGenVertexArrays(1, &r.copy_vao);
   }
+  // Both programs are made: the driver may drop its compiler's tables (megabytes with a
+  // software driver), which the globe's programs rebuild when the map shows it.
+  glReleaseShaderCompiler();
   r.epoch = next_epoch++;
   return true;
 }

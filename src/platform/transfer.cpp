@@ -1,32 +1,39 @@
 #include "platform/transfer.h"
 
-#include <curl/curl.h>
 #include <fcntl.h>
-#include <openssl/evp.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <memory>
+
+#include "platform/net_library.h"
 
 namespace qv {
 
 namespace {
 
 struct DigestDeleter {
-  void operator()(EVP_MD_CTX* c) const { EVP_MD_CTX_free(c); }
+  void operator()(EVP_MD_CTX* c) const { net::crypto()->md_ctx_free(c); }
 };
 using Digest = std::unique_ptr<EVP_MD_CTX, DigestDeleter>;
 
+// A running SHA-256, or null when libcrypto cannot be opened.
 Digest new_digest() {
-  Digest d(EVP_MD_CTX_new());
-  if (d && EVP_DigestInit_ex(d.get(), EVP_sha256(), nullptr) != 1) d.reset();
+  const net::Crypto* lib = net::crypto();
+  if (!lib) return nullptr;
+  Digest d(lib->md_ctx_new());
+  if (d && lib->digest_init(d.get(), lib->sha256(), nullptr) != 1) d.reset();
   return d;
+}
+
+void digest_update(Digest& d, const void* data, size_t n) {
+  if (d) net::crypto()->digest_update(d.get(), data, n);
 }
 
 std::string hex_of(Digest& d) {
   unsigned char out[EVP_MAX_MD_SIZE];
   unsigned int n = 0;
-  if (!d || EVP_DigestFinal_ex(d.get(), out, &n) != 1) return "";
+  if (!d || net::crypto()->digest_final(d.get(), out, &n) != 1) return "";
   static const char* digits = "0123456789abcdef";
   std::string s;
   for (unsigned i = 0; i < n; ++i) {
@@ -49,7 +56,7 @@ struct Sink {
   std::atomic<int64_t>* received;
   std::atomic<bool>* abort;
   int64_t limit;
-  EVP_MD_CTX* digest;
+  Digest* digest;
   FILE* file;
   std::string* body;
   bool too_large = false;
@@ -73,7 +80,7 @@ size_t on_write(char* data, size_t size, size_t count, void* user) {
   } else {
     s->body->append(data, n);
   }
-  if (s->digest) EVP_DigestUpdate(s->digest, data, n);
+  digest_update(*s->digest, data, n);
   s->received->store(have + int64_t(n));
   return n;
 }
@@ -89,8 +96,6 @@ bool is_https(const std::string& url) { return url.rfind("https://", 0) == 0; }
 uint64_t Transfer::start(const TransferRequest& request) {
   stop();
   if (!is_https(request.url)) return 0;
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
   FILE* file = nullptr;
   if (!request.file.empty() && !(file = open_for_writing(request.file))) return 0;
   if (file) std::fclose(file);  // made (and emptied) here, so a failure to start is told at once
@@ -152,34 +157,40 @@ void Transfer::run_get(TransferRequest request, uint64_t job) {
       return finish(std::move(r));
     }
   }
+  const net::Curl* lib = net::curl();
+  if (!lib) {
+    if (file) std::fclose(file);
+    r.error = net::curl_error();
+    return finish(std::move(r));
+  }
   Digest digest = new_digest();
-  Sink sink{&received_, &abort_, request.body_limit, digest.get(), file, &r.body};
-  CURL* curl = curl_easy_init();
+  Sink sink{&received_, &abort_, request.body_limit, &digest, file, &r.body};
+  CURL* curl = lib->easy_init();
   curl_slist* headers = nullptr;
   char why[CURL_ERROR_SIZE] = "";
   CURLcode code = CURLE_FAILED_INIT;
   if (curl) {
-    for (const std::string& h : request.headers) headers = curl_slist_append(headers, h.c_str());
-    curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!request.ca_file.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, request.ca_file.c_str());
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    if (request.timeout_ms > 0) curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, request.timeout_ms);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_write);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, on_progress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &abort_);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, why);
-    code = curl_easy_perform(curl);
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &r.status);
-    curl_easy_cleanup(curl);
-    curl_slist_free_all(headers);
+    for (const std::string& h : request.headers) headers = lib->slist_append(headers, h.c_str());
+    lib->easy_setopt(curl, CURLOPT_URL, request.url.c_str());
+    lib->easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
+    lib->easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    lib->easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    lib->easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    lib->easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!request.ca_file.empty()) lib->easy_setopt(curl, CURLOPT_CAINFO, request.ca_file.c_str());
+    lib->easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    lib->easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    if (request.timeout_ms > 0) lib->easy_setopt(curl, CURLOPT_TIMEOUT_MS, request.timeout_ms);
+    lib->easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_write);
+    lib->easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+    lib->easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    lib->easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, on_progress);
+    lib->easy_setopt(curl, CURLOPT_XFERINFODATA, &abort_);
+    lib->easy_setopt(curl, CURLOPT_ERRORBUFFER, why);
+    code = lib->easy_perform(curl);
+    lib->easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &r.status);
+    lib->easy_cleanup(curl);
+    lib->slist_free_all(headers);
   }
   bool closed = !file || (std::fflush(file) == 0 && ::fsync(::fileno(file)) == 0);
   if (file && std::fclose(file) != 0) closed = false;
@@ -192,7 +203,7 @@ void Transfer::run_get(TransferRequest request, uint64_t job) {
               : sink.write_failed ? "cannot write " + request.file
               : !closed           ? "cannot finish writing " + request.file
               : *why              ? std::string(why)
-                                  : std::string(curl_easy_strerror(code));
+                                  : std::string(lib->easy_strerror(code));
   }
   finish(std::move(r));
 }
@@ -206,7 +217,7 @@ void Transfer::run_digest(std::string path, uint64_t job) {
     std::vector<char> buf(1 << 20);
     size_t n;
     while (!abort_.load() && (n = std::fread(buf.data(), 1, buf.size(), f)) > 0) {
-      EVP_DigestUpdate(digest.get(), buf.data(), n);
+      digest_update(digest, buf.data(), n);
       received_ += int64_t(n);
     }
     r.ok = !std::ferror(f) && !abort_.load();
@@ -214,7 +225,7 @@ void Transfer::run_digest(std::string path, uint64_t job) {
     r.sha256 = hex_of(digest);
   }
   if (f) std::fclose(f);
-  if (!r.ok) r.error = "cannot read " + path;
+  if (!r.ok) r.error = !digest ? net::crypto_error() : "cannot read " + path;
   finish(std::move(r));
 }
 
@@ -224,7 +235,7 @@ std::string Transfer::file_sha256(const std::string& path) {
   Digest digest = new_digest();
   std::vector<char> buf(1 << 16);
   size_t n;
-  while ((n = std::fread(buf.data(), 1, buf.size(), f)) > 0) EVP_DigestUpdate(digest.get(), buf.data(), n);
+  while ((n = std::fread(buf.data(), 1, buf.size(), f)) > 0) digest_update(digest, buf.data(), n);
   bool bad = std::ferror(f);
   std::fclose(f);
   return bad ? "" : hex_of(digest);

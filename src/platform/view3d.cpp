@@ -221,6 +221,7 @@ struct View3D::Impl {
 
   void release() {
     for (auto& [key, p] : programs) glDeleteProgram(p.id);
+    if (!programs.empty()) glReleaseShaderCompiler();  // compiled again by the next render
     programs.clear();
     release_storage();
   }

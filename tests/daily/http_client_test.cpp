@@ -1,9 +1,14 @@
 // The HTTP client against a scripted server on the loopback: replies, the size
-// cap with and without a length, the time-out, a closed port, refused schemes.
+// cap with and without a length, the time-out, a closed port, refused schemes;
+// the network libraries opened by the first request.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include "loopback.h"
 #include "platform/http_client.h"
+#include "platform/net_library.h"
 
 namespace qv {
 namespace {
@@ -122,6 +127,39 @@ TEST(HttpClient, StartsOneRequestAtATimeAndOnlyForTheWebsSchemes) {
   EXPECT_TRUE(HttpClient::allowed_url("HTTPS://example.org/orbit"));
   client.poll();
   EXPECT_EQ(done, 0);
+}
+
+bool loaded(const char* soname) {
+  void* lib = dlopen(soname, RTLD_NOW | RTLD_NOLOAD);
+  if (lib) dlclose(lib);
+  return lib != nullptr;
+}
+
+TEST(NetLibrary, OpensOnTheFirstRequestAndNamesWhatIsMissing) {
+  // In a process of its own, as the other tests of this program may have opened them.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        HttpClient client;  // every screen that may go on line holds one from the start
+        const bool before = loaded("libcurl.so.4");
+        client.start(to("http://127.0.0.1:" + std::to_string(testing::closed_port()) + "/x"), nullptr);
+        std::exit(!before && loaded("libcurl.so.4") ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+  ASSERT_NE(net::curl(), nullptr) << net::curl_error();
+  ASSERT_NE(net::crypto(), nullptr) << net::crypto_error();
+
+  net::Curl curl;
+  net::Crypto crypto;
+  std::string why;
+  EXPECT_FALSE(net::load("libqv-not-installed.so.1", curl, why));
+  EXPECT_EQ(why.rfind("cannot load libqv-not-installed.so.1: ", 0), 0u) << why;
+  EXPECT_FALSE(net::load("libc.so.6", curl, why));
+  EXPECT_EQ(why, "libc.so.6 has no curl_global_init");
+  EXPECT_FALSE(net::load("libm.so.6", crypto, why));
+  EXPECT_EQ(why, "libm.so.6 has no EVP_MD_CTX_new");
+  EXPECT_EQ(curl.easy_init, nullptr);
+  EXPECT_EQ(crypto.sha256, nullptr);
 }
 
 }  // namespace
