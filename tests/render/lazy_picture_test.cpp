@@ -1,6 +1,8 @@
 // Pictures from files are decoded when first needed and let go after upload.
 #include <gtest/gtest.h>
 
+#include <epoxy/gl.h>
+
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -278,6 +280,15 @@ TEST_F(LazyUpload, PicturesDrawnSmallerKeepOnlyTheLevelsTheyShow) {
   EXPECT_EQ(whole->gl_w, 256);
   EXPECT_TRUE(same(shot, 0, 128, 0, 64)) << "the same pixels as the whole picture";
   EXPECT_LT(pic->gl_bytes, whole->gl_bytes / 3);
+  {  // the whole picture's mipmaps, made a level at a time, leave it sampling every level
+    GLint base = -1, max = -1;
+    glBindTexture(GL_TEXTURE_2D, whole->gl_id);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, &base);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, &max);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    EXPECT_EQ(base, 0);
+    EXPECT_EQ(max, 8) << "256 x 256: nine levels";
+  }
   // Drawn at full size: uploaded whole again, from the file, in the frame that needs it.
   shot = both({0, 0, 128, 128}, 128);
   shot = both({0, 0, 200, 100}, 0);  // nothing else drawn beside: only its own pixels matter
@@ -288,8 +299,12 @@ TEST_F(LazyUpload, PicturesDrawnSmallerKeepOnlyTheLevelsTheyShow) {
   EXPECT_EQ(shot.rgba, ref.rgba) << "drawn at half size, the whole picture and its second level agree";
   // Not drawn for a while (or drawn small only): the full size goes again, copied down on
   // the GPU, and still shows the same pixels.
+  const GLuint full = pic->gl_id;
   for (int i = 0; i < 70; ++i) frame([&](test::Painter& p) { p.draw_texture_rect(whole, {0, 0, 8, 8}); });
   EXPECT_EQ(pic->gl_w, 128) << "a while without a full-size draw";
+  EXPECT_NE(pic->gl_id, full);
+  EXPECT_FALSE(glIsTexture(full)) << "the storage it was copied from is deleted";
+  EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
   EXPECT_FALSE(pic->has_pixels()) << "copied down, not decoded again";
   shot = both({10, 20, 100, 60}, 110);
   EXPECT_TRUE(same(shot, 10, 120, 20, 60));
