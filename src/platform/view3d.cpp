@@ -497,7 +497,8 @@ Camera3D& View3D::camera() { return impl_->camera; }
 
 int View3D::add_mesh(MeshData mesh) {
   if (!mesh.consistent()) mesh = MeshData();  // drawn as nothing rather than read out of bounds
-  impl_->meshes.push_back({std::move(mesh)});
+  Impl::Mesh& m = impl_->meshes.emplace_back();
+  m.data = std::move(mesh);
   return int(impl_->meshes.size()) - 1;
 }
 
