@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <mutex>
 #include <span>
 #include <string>
 #include <thread>
@@ -1021,10 +1022,19 @@ struct Renderer::Impl {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels - 1);
   }
 
+  // A picture uploaded in a frame whose every draw reads it at half its size or less is
+  // stored from its second level at once, from pixels made at that size (as a later
+  // shrink would copy them down): neither the full size nor its chain is ever held.
+  bool stored_halved(const Texture& t) const {
+    return may_skip_levels(t) && t.footprint_frame == frame && t.frame_footprint >= SKIP_FIRST_LEVEL &&
+           t.width() >= 2 && t.height() >= 2 && t.width() % 2 == 0 && t.height() % 2 == 0;
+  }
+
   void upload(Texture& t) {
     if (t.is_produced()) return;  // its producer fills gl_id on the GPU
     if (t.gl_id && t.gl_epoch == epoch && !t.dirty) return;
     const bool coverage = t.is_coverage();
+    const bool halved = stored_halved(t);
     const uint8_t* pixels = nullptr;
     int w = 0, h = 0;
     if (coverage) {
@@ -1032,7 +1042,7 @@ struct Renderer::Impl {
       w = t.width();
       h = t.height();
     } else {
-      const Image& img = t.image();
+      const Image& img = halved ? t.mip_half() : t.image();
       if (img.empty()) return;  // a picture that would not decode: nothing to send
       pixels = img.rgba.data();
       w = img.width;
@@ -1063,8 +1073,8 @@ struct Renderer::Impl {
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, coverage ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, pixels);
     texture_bytes += bytes;
     if (levels > 1) make_mipmaps(levels);
-    t.gl_skipped = 0;
-    t.full_frame = frame;
+    t.gl_skipped = halved ? 1 : 0;
+    if (!halved) t.full_frame = frame;
     t.dirty = false;
     t.drop_pixels();  // a picture from a file is decoded again if it is ever read back
     if (may_shrink(t) && t.footprint_frame == frame && t.frame_footprint >= SKIP_FIRST_LEVEL) shrink(t);
@@ -1076,7 +1086,6 @@ struct Renderer::Impl {
   // very texels the full one did and, as no sampling read the full size, shows the same
   // pixels. A draw that needs the full size uploads it again (decoded if need be).
   static constexpr uint64_t SHRINK_AFTER = 60;  // frames without a need for the full size
-  std::vector<GLuint> retired;                   // storage replaced by a smaller copy
   bool may_shrink(const Texture& t) const {
     return may_skip_levels(t) && t.gl_id && t.gl_epoch == epoch && !t.dirty && t.gl_skipped == 0 &&
            t.gl_levels > 1 && t.gl_w % 2 == 0 && t.gl_h % 2 == 0;
@@ -1100,7 +1109,7 @@ struct Renderer::Impl {
     }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(read_fbo));
     glDeleteFramebuffers(1, &fbo);
-    retired.push_back(t.gl_id);  // the copies may still be reading it: gone after the frame
+    glDeleteTextures(1, &t.gl_id);  // the copies are done (waited for): the storage can go now
     let_go += t.gl_bytes;
     t.gl_id = id;
     t.gl_w = w;
@@ -1190,6 +1199,7 @@ struct Renderer::Impl {
   static constexpr int64_t TRIM_AFTER = int64_t(1) << 20;
 
   std::vector<Texture*> to_decode;
+  static constexpr int64_t LARGE_DECODE = int64_t(4) << 20;
 
   // Pictures this frame uploads for the first time are decoded side by side on a few
   // threads (the first frames of a screen need several at once); the uploads stay here.
@@ -1202,9 +1212,20 @@ struct Renderer::Impl {
         to_decode.push_back(t);
     }
     if (to_decode.size() < 2) return;  // one picture: decoded where it is uploaded
+    // The largest pictures are decoded one at a time: each passes through a surface
+    // of its full size, and two of those at once are most of a night's peak memory.
+    auto large = [](const Texture* t) { return int64_t(t->width()) * t->height() * 4 > LARGE_DECODE; };
+    std::stable_partition(to_decode.begin(), to_decode.end(), large);
+    std::mutex one_large;
     std::atomic<size_t> next{0};
     auto work = [&] {
-      for (size_t k; (k = next.fetch_add(1)) < to_decode.size();) to_decode[k]->decode();
+      for (size_t k; (k = next.fetch_add(1)) < to_decode.size();) {
+        Texture* t = to_decode[k];
+        std::unique_lock<std::mutex> turn(one_large, std::defer_lock);
+        if (large(t)) turn.lock();
+        if (stored_halved(*t)) t->decode_mip_half();
+        else t->decode();
+      }
     };
     size_t helpers = std::min<size_t>(to_decode.size() - 1, std::max(1u, std::thread::hardware_concurrency()) - 1);
     helpers = std::min<size_t>(helpers, 3);
@@ -1592,8 +1613,6 @@ void Renderer::render(Node& root, int w, int h, Color clear) {
   stats_ = {};
   if (!r.program || w <= 0 || h <= 0) return;
   for (uint32_t id : gl_take_released(r.epoch)) glDeleteTextures(1, &id);
-  if (!r.retired.empty()) glDeleteTextures(GLsizei(r.retired.size()), r.retired.data());
-  r.retired.clear();
   if (r.let_go >= Impl::TRIM_AFTER) {
     os::return_free_memory();
     r.let_go = 0;

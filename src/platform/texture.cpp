@@ -37,6 +37,18 @@ Image box_half(const Image& src) {
   return out;
 }
 
+// One row of a picture's second mipmap level from the two rows it covers: each pair's
+// mean rounded, then the mean of the two rounded again, as the GPU's own mipmaps are
+// made (Mesa's software rasteriser, texel for texel), so a level made here and one made
+// there show the same.
+void mip_row(const uint8_t* top, const uint8_t* bottom, int out_w, uint8_t* out) {
+  for (int i = 0; i < out_w * 4; ++i) {
+    const int k = (i / 4) * 8 + i % 4;
+    const int upper = (top[k] + top[k + 4] + 1) >> 1, lower = (bottom[k] + bottom[k + 4] + 1) >> 1;
+    out[i] = uint8_t((upper + lower + 1) >> 1);
+  }
+}
+
 // Bilinear sample at normalised (u, v), texel centres at (i + 0.5) / size, clamped to the edge.
 void bilinear(const Image& img, float u, float v, float out[4]) {
   float fx = u * img.width - 0.5f, fy = v * img.height - 0.5f;
@@ -135,18 +147,60 @@ Image Image::resized(int w, int h) const {
   return out;
 }
 
+Image Image::mip_half() const {
+  if (width < 2 || height < 2 || width % 2 || height % 2) return Image();
+  Image out(width / 2, height / 2);
+  for (int y = 0; y < out.height; ++y) mip_row(at(0, 2 * y), at(0, 2 * y + 1), out.width, out.at(0, y));
+  return out;
+}
+
+namespace {
+// The decoder's own surface of a PNG or WebP file, or nullptr and the reason.
+SDL_Surface* decode_surface(const std::string& path, std::string& why) {
+  // Loading the decoders once, before any thread may decode at the same time as another.
+  static const int formats = IMG_Init(IMG_INIT_PNG | IMG_INIT_WEBP);
+  (void)formats;
+  SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+  if (!rw) {
+    why = SDL_GetError();
+    return nullptr;
+  }
+  SDL_Surface* raw = IMG_Load_RW(rw, 1);
+  if (!raw) why = IMG_GetError();
+  return raw;
+}
+}  // namespace
+
+Image Image::load_mip_half(const std::string& path, std::string* error) {
+  std::string why;
+  SDL_Surface* raw = decode_surface(path, why);
+  if (!raw) {
+    if (error) *error = path + ": " + why;
+    return Image();
+  }
+  if (raw->format->format != SDL_PIXELFORMAT_RGBA32 || raw->w % 2 || raw->h % 2 || raw->w < 2 || raw->h < 2) {
+    SDL_FreeSurface(raw);  // another layout (rare in our art): through the full picture
+    return load(path, error).mip_half();
+  }
+  // Straight from the decoder's rows: the full size is never copied.
+  Image out(raw->w / 2, raw->h / 2);
+  SDL_LockSurface(raw);
+  const auto* pixels = static_cast<const uint8_t*>(raw->pixels);
+  for (int y = 0; y < out.height; ++y)
+    mip_row(pixels + size_t(2 * y) * raw->pitch, pixels + size_t(2 * y + 1) * raw->pitch, out.width, out.at(0, y));
+  SDL_UnlockSurface(raw);
+  SDL_FreeSurface(raw);
+  return out;
+}
+
 Image Image::load(const std::string& path, std::string* error) {
   auto fail = [&](const std::string& why) {
     if (error) *error = path + ": " + why;
     return Image();
   };
-  // Loading the decoders once, before any thread may decode at the same time as another.
-  static const int formats = IMG_Init(IMG_INIT_PNG | IMG_INIT_WEBP);
-  (void)formats;
-  SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
-  if (!rw) return fail(SDL_GetError());
-  SDL_Surface* raw = IMG_Load_RW(rw, 1);
-  if (!raw) return fail(IMG_GetError());
+  std::string why;
+  SDL_Surface* raw = decode_surface(path, why);
+  if (!raw) return fail(why);
   Image img(raw->w, raw->h);
   if (img.empty()) {
     SDL_FreeSurface(raw);
@@ -309,7 +363,26 @@ void Texture::decode_ahead() {
 }
 
 void Texture::drop_pixels() {
+  half_ = Image();
   if (!base_ && (!path_.empty() || bake_ || upload_only_)) image_ = Image();  // unedited: the file or bake gives them again
+}
+
+const Image& Texture::mip_half() const {
+  if (base_) return base_->mip_half();
+  if (!half_.empty() || !mipmaps_ || !coverage_.empty() || w_ < 2 || h_ < 2 || w_ % 2 || h_ % 2) return half_;
+  if (!image_.empty() || ahead_.valid() || path_.empty()) {
+    half_ = image().mip_half();  // from the pixels held (or being decoded ahead)
+    return half_;
+  }
+  std::string error;
+  half_ = Image::load_mip_half(path_, &error);
+  if (half_.width != w_ / 2 || half_.height != h_ / 2) {
+    // The header promised a picture the decoder cannot give: nothing to show.
+    if (!error.empty()) std::fprintf(stderr, "%s\n", error.c_str());
+    half_ = Image();
+    w_ = h_ = 0;
+  }
+  return half_;
 }
 
 TextureRef Texture::region(const TextureRef& base, Rect pixels, bool clip) {
@@ -390,6 +463,7 @@ Image& Texture::edit_image() {
   }
   path_.clear();  // edited pixels cannot be decoded again
   bake_ = {};
+  half_ = Image();
   dirty = true;
   serial_ = next_serial();
   return image_;

@@ -33,6 +33,10 @@ struct Image {
   Image resized(int w, int h) const;
   // PNG or WebP by content; an empty image and a message in `error` when unreadable.
   static Image load(const std::string& path, std::string* error = nullptr);
+  // The picture's second mipmap level (half its width and height, even sizes only), made
+  // as the GPU makes it; empty otherwise. load_mip_half decodes a file straight into it.
+  Image mip_half() const;
+  static Image load_mip_half(const std::string& path, std::string* error = nullptr);
   // Width and height from a PNG or WebP file's header, without decoding; false when
   // the file is not one of those.
   static bool read_size(const std::string& path, int& w, int& h);
@@ -102,6 +106,12 @@ class Texture {
   // picture will soon be drawn and has other work meanwhile (opening the window); the
   // first use of the pixels takes the result, waiting for it if need be.
   void decode_ahead();
+  // Only the picture's second mipmap level, for a renderer that stores it from there on
+  // (drawn at half its size or smaller): decoded straight into it, so the full size is
+  // never held, or made from the pixels held. Empty when the picture is not mipmapped,
+  // has an odd size or does not decode. drop_pixels lets it go too.
+  const Image& mip_half() const;
+  void decode_mip_half() const { mip_half(); }
   // Whether the pixels are in memory now.
   bool has_pixels() const { return base_ ? base_->has_pixels() : !image_.empty(); }
   // Lets the pixels go when they can be decoded again from the file (after upload).
@@ -149,6 +159,7 @@ class Texture {
     std::string error;
   };
   mutable Image image_;
+  mutable Image half_;  // the second mipmap level alone (see mip_half)
   mutable std::shared_future<std::shared_ptr<Decoded>> ahead_;  // a decode started by decode_ahead
   std::string path_;          // the file a picture is decoded from; empty once made from pixels or edited
   mutable int w_ = 0, h_ = 0;  // the owning picture's size

@@ -178,7 +178,9 @@ TEST(StyleGeometry, OvalsStayWithinAQuarterPixelOfTheEllipse) {
     EXPECT_LE(worst, 0.26) << c.rx << " x " << c.ry << " at " << c.density;
     float big = std::max(c.rx, c.ry) * c.density;
     int circle = int(std::ceil(M_PI / std::acos(1 - 0.25 / big)));
-    if (std::min(c.rx, c.ry) * 3 < std::max(c.rx, c.ry) && big > 10) EXPECT_LT(int(pts.size()), circle) << c.rx << " x " << c.ry;
+    if (std::min(c.rx, c.ry) * 3 < std::max(c.rx, c.ry) && big > 10) {
+      EXPECT_LT(int(pts.size()), circle) << c.rx << " x " << c.ry;
+    }
   }
 }
 

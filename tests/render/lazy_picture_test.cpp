@@ -248,6 +248,48 @@ TEST_F(LazyUpload, ABakedPictureIsBakedAgainWhenItComesBack) {
   EXPECT_EQ(pic->read_back().get_pixel(0, 0).r, 1.0f);
 }
 
+// A picture's second mipmap level made on the CPU is texel for texel the one the GPU
+// makes, so a picture can be decoded straight into it (pairs of a row averaged and
+// rounded, then the two rows'; odd sums and values near both ends catch any other rounding).
+TEST_F(LazyUpload, ASecondLevelMadeHereIsTheOneTheGpuMakes) {
+  const int W = 96, H = 40;
+  Image img(W, H);
+  uint32_t seed = 12345;
+  for (uint8_t& b : img.rgba) {
+    seed = seed * 1664525u + 1013904223u;
+    b = uint8_t(seed >> 24);
+  }
+  GLuint id = 0, fbo = 0;
+  glGenTextures(1, &id);
+  glBindTexture(GL_TEXTURE_2D, id);
+  glTexStorage2D(GL_TEXTURE_2D, 2, GL_RGBA8, W, H);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
+  glGenerateMipmap(GL_TEXTURE_2D);
+  GLint read_fbo = 0;
+  glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read_fbo);
+  glGenFramebuffers(1, &fbo);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+  glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, id, 1);
+  Image gpu(W / 2, H / 2);
+  glReadPixels(0, 0, W / 2, H / 2, GL_RGBA, GL_UNSIGNED_BYTE, gpu.rgba.data());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(read_fbo));
+  glDeleteFramebuffers(1, &fbo);
+  glDeleteTextures(1, &id);
+  ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+  const Image cpu = img.mip_half();
+  ASSERT_EQ(cpu.width, W / 2);
+  ASSERT_EQ(cpu.height, H / 2);
+  EXPECT_EQ(cpu.rgba, gpu.rgba);
+  // Straight from a file, the same.
+  fs::path path = temp_png("half.png", img);
+  EXPECT_EQ(Image::load_mip_half(path.string()).rgba, gpu.rgba);
+  fs::remove(path);
+  // Only even sizes halve exactly: others have no such level here.
+  EXPECT_TRUE(Image(5, 4).mip_half().empty());
+  EXPECT_TRUE(Image(4, 1).mip_half().empty());
+}
+
 // A mipmapped picture that no draw shows at its full size is stored from its second
 // level down, with the same pixels on screen; a larger draw brings the full size back,
 // and a while without one lets it go again.
@@ -273,7 +315,12 @@ TEST_F(LazyUpload, PicturesDrawnSmallerKeepOnlyTheLevelsTheyShow) {
       p.draw_texture_rect(whole, {at.x + gap, at.y, at.w, at.h});
     });
   };
-  // A quarter of its size (and a rotated, stretched mesh at under half): the second level.
+  // First drawn at a quarter of its size: decoded straight into its second level.
+  frame([&](test::Painter& p) { p.draw_texture_rect(pic, {0, 0, 64, 64}); });
+  EXPECT_LT(stats().bytes_uploaded, 256 * 256 * 4) << "sent at half its size: the full size never held";
+  EXPECT_EQ(pic->gl_w, 128);
+  EXPECT_FALSE(pic->has_pixels());
+  // Beside the same picture stored whole, it shows the same pixels.
   Image shot = both({0, 0, 64, 64}, 128);
   EXPECT_EQ(pic->gl_w, 128) << "stored from its second level";
   EXPECT_EQ(pic->gl_skipped, 1);

@@ -424,7 +424,9 @@ TEST_F(RenderTest, CommandsOutsideTheWindowAreNotBuilt) {
   for (const Case& c : cases) {
     Image img = frame(c.draw);
     EXPECT_EQ(stats().vertices > 0, c.built) << c.what;
-    if (c.built) EXPECT_GT(img.at(c.x, c.y)[0], 100) << c.what;
+    if (c.built) {
+      EXPECT_GT(img.at(c.x, c.y)[0], 100) << c.what;
+    }
   }
 }
 
