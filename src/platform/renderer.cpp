@@ -1077,7 +1077,6 @@ struct Renderer::Impl {
     if (!halved) t.full_frame = frame;
     t.dirty = false;
     t.drop_pixels();  // a picture from a file is decoded again if it is ever read back
-    if (may_shrink(t) && t.footprint_frame == frame && t.frame_footprint >= SKIP_FIRST_LEVEL) shrink(t);
   }
 
   // A picture stored with its whole chain that has not needed its full size for a while
